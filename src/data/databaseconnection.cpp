@@ -1,0 +1,297 @@
+#include "data/databaseconnection.h"
+
+#include "platform/programdirectory.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+SqlParam SqlParam::recordId(const QString& idText)
+{
+    bool ok = false;
+    const qint64 id = idText.trimmed().toLongLong(&ok);
+    return ok ? SqlParam(id) : SqlParam::null();
+}
+
+int ResultSet::columnIndex(const QString& name) const
+{
+    return m_index.value(name.toCaseFolded(), -1);
+}
+
+QString ResultSet::text(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    if (c.length <= 0)
+        return QString();
+    return QString::fromUtf8(m_bytes.data() + c.offset, c.length);
+}
+
+const char* ResultSet::utf8(int row, int column, int* length) const
+{
+    const Cell& c = cell(row, column);
+    *length = c.length < 0 ? 0 : c.length;
+    return c.length < 0 ? nullptr : m_bytes.data() + c.offset;
+}
+
+void ResultSet::clear()
+{
+    m_columns.clear();
+    m_index.clear();
+    m_cells.clear();
+    m_bytes.clear();
+    m_rows = 0;
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    Close();
+}
+
+QString DatabaseConnection::databasePath()
+{
+    return programDirectory() + QStringLiteral("/inventory.mdb");
+}
+
+void DatabaseConnection::Open()
+{
+    OpenFile(databasePath());
+}
+
+void DatabaseConnection::OpenFile(const QString& path, bool create)
+{
+    Close();
+    // SQLite takes an empty file for an empty database; no inventory file is ever empty.
+    const QFileInfo info(path);
+    if (!create && info.exists() && info.isFile() && info.size() == 0)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)), SQLITE_NOTADB);
+
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DatabaseError(text + QStringLiteral(": ") + path, rc);
+    }
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    registerTextRules(m_db);
+    try {
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)) + QStringLiteral(": ") + path,
+                                SQLITE_READONLY);
+        // Reading the schema now makes a file that is not a database, or one locked by another program, fail here.
+        Query(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        CloseResult();
+        // Every committed save must be in the one file a shop copies for its backup.
+        Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void DatabaseConnection::Close()
+{
+    for (sqlite3_stmt* stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    m_result.clear();
+    m_resultOpen = false;
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+void DatabaseConnection::fail(int code) const
+{
+    const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    throw DatabaseError(text, code);
+}
+
+sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
+    if (sqlite3_stmt* cached = m_statements.value(statement))
+        return cached;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = statement.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (!stmt) // a statement of blanks or comments only
+        throw DatabaseError(QStringLiteral("Empty statement"), SQLITE_MISUSE);
+    m_statements.insert(statement, stmt);
+    return stmt;
+}
+
+void DatabaseConnection::bind(sqlite3_stmt* stmt, const SqlParams& params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != int(params.size()))
+        throw DatabaseError(QStringLiteral("Statement expects %1 parameters, %2 given").arg(expected).arg(params.size()),
+                            SQLITE_RANGE);
+    for (int i = 0; i < expected; ++i) {
+        const SqlParam& p = params[size_t(i)];
+        int rc = SQLITE_OK;
+        switch (p.kind()) {
+        case SqlParam::Kind::Null:
+            rc = sqlite3_bind_null(stmt, i + 1);
+            break;
+        case SqlParam::Kind::Integer:
+            rc = sqlite3_bind_int64(stmt, i + 1, p.integer());
+            break;
+        case SqlParam::Kind::Text: {
+            const QByteArray utf8 = p.text().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+void DatabaseConnection::Execute(const QString& statement, const SqlParams& params)
+{
+    sqlite3_stmt* stmt = prepare(statement);
+    bind(stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        throw DatabaseError(text, rc);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!sqlite3_stmt_readonly(stmt))
+        m_statementText = statement;
+}
+
+void DatabaseConnection::Query(const QString& statement, const SqlParams& params)
+{
+    sqlite3_stmt* stmt = prepare(statement);
+    bind(stmt, params);
+
+    // Each query replaces the window's result set.
+    m_result.clear();
+    m_resultOpen = false;
+    m_row = 0;
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        m_result.m_columns << name;
+        const QString key = name.toCaseFolded();
+        if (!m_result.m_index.contains(key)) // the first of two equal names wins, as by-name reads expect
+            m_result.m_index.insert(key, c);
+    }
+
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            ResultSet::Cell cell{quint32(m_result.m_bytes.size()), -1};
+            if (sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int length = sqlite3_column_bytes(stmt, c);
+                m_result.m_bytes.append(text, size_t(length));
+                cell.length = length;
+            }
+            m_result.m_cells.push_back(cell);
+        }
+        ++m_result.m_rows;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        m_result.clear();
+        throw DatabaseError(text, rc);
+    }
+    // Resetting at once releases the read lock: no list keeps another window's save waiting.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    m_resultOpen = true;
+}
+
+bool DatabaseConnection::AtEnd() const
+{
+    return !m_resultOpen || m_row >= m_result.rowCount();
+}
+
+void DatabaseConnection::MoveNext()
+{
+    requireRow();
+    ++m_row;
+}
+
+void DatabaseConnection::requireRow() const
+{
+    if (AtEnd())
+        throw DatabaseError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted"),
+                            SQLITE_MISUSE);
+}
+
+int DatabaseConnection::columnOf(const QString& column) const
+{
+    const int index = m_result.columnIndex(column);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("Item cannot be found in the collection: %1").arg(column), SQLITE_MISUSE);
+    return index;
+}
+
+QString DatabaseConnection::FieldText(const QString& column) const
+{
+    requireRow();
+    return m_result.text(m_row, columnOf(column));
+}
+
+QString DatabaseConnection::FieldText(int position) const
+{
+    requireRow();
+    if (position < 0 || position >= m_result.columnCount())
+        throw DatabaseError(QStringLiteral("Item cannot be found in the collection: %1").arg(position), SQLITE_MISUSE);
+    return m_result.text(m_row, position);
+}
+
+bool DatabaseConnection::FieldIsNull(const QString& column) const
+{
+    requireRow();
+    return m_result.isNull(m_row, columnOf(column));
+}
+
+void DatabaseConnection::CloseResult()
+{
+    m_result.clear();
+    m_resultOpen = false;
+    m_row = 0;
+}
+
+qint64 DatabaseConnection::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+void DatabaseConnection::begin()
+{
+    Execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void DatabaseConnection::commit()
+{
+    Execute(QStringLiteral("COMMIT"));
+}
+
+void DatabaseConnection::rollback() noexcept
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "data/databaseerror.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One value bound to a statement: text unless it is a record ID.
+class SqlParam
+{
+public:
+    enum class Kind { Null, Integer, Text };
+
+    SqlParam(const QString& text) : m_kind(Kind::Text), m_text(text) {}
+    SqlParam(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}
+    SqlParam(qint64 number) : m_kind(Kind::Integer), m_integer(number) {}
+    SqlParam(int number) : m_kind(Kind::Integer), m_integer(number) {}
+    static SqlParam null() { return SqlParam(); }
+    // The ID shown in a box: a whole number, or NULL (matching no row) when the box holds none.
+    static SqlParam recordId(const QString& idText);
+
+    Kind kind() const { return m_kind; }
+    const QString& text() const { return m_text; }
+    qint64 integer() const { return m_integer; }
+
+private:
+    SqlParam() = default;
+    Kind m_kind = Kind::Null;
+    QString m_text;
+    qint64 m_integer = 0;
+};
+
+using SqlParams = std::vector<SqlParam>;
+
+// The rows of one query, held in memory as UTF-8 text with NULL kept apart from the empty text.
+class ResultSet
+{
+public:
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columnNames() const { return m_columns; }
+    // Position of a column by name, letter case ignored; -1 when there is none.
+    int columnIndex(const QString& name) const;
+    bool isNull(int row, int column) const { return cell(row, column).length < 0; }
+    QString text(int row, int column) const;
+    // The cell's bytes without conversion (nullptr for NULL); for callers that read many rows.
+    const char* utf8(int row, int column, int* length) const;
+
+    void clear();
+
+private:
+    friend class DatabaseConnection;
+    struct Cell
+    {
+        quint32 offset;
+        qint32 length; // -1 for NULL
+    };
+    const Cell& cell(int row, int column) const { return m_cells[size_t(row) * m_columns.size() + size_t(column)]; }
+
+    QStringList m_columns;
+    QHash<QString, int> m_index; // case-folded column name -> position
+    std::vector<Cell> m_cells;
+    std::string m_bytes;
+    int m_rows = 0;
+};
+
+// A window's connection to inventory.mdb: its current result set and the text of its last data-changing statement.
+class DatabaseConnection
+{
+public:
+    DatabaseConnection() = default;
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    // Opens inventory.mdb in the program's directory. Never creates the file.
+    void Open();
+    // Opens a given file; with create set, a missing file is made (the database tool only).
+    void OpenFile(const QString& path, bool create = false);
+    bool isOpen() const { return m_db != nullptr; }
+    void Close();
+
+    void Execute(const QString& statement, const SqlParams& params = {});
+    void Query(const QString& statement, const SqlParams& params = {});
+    bool AtEnd() const;
+    void MoveNext();
+    QString FieldText(const QString& column) const;
+    QString FieldText(int position) const;
+    bool FieldIsNull(const QString& column) const;
+    void CloseResult();
+
+    // The whole current result set and the current row, for fills that read every row at once.
+    const ResultSet& result() const { return m_result; }
+    int currentRow() const { return m_row; }
+
+    // Runs body inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is thrown on.
+    template <class Body> void transaction(Body&& body)
+    {
+        begin();
+        try {
+            body();
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    qint64 lastInsertId() const;
+    const QString& statementText() const { return m_statementText; }
+    sqlite3* handle() const { return m_db; }
+
+    static QString databasePath();
+
+private:
+    sqlite3_stmt* prepare(const QString& statement);
+    void bind(sqlite3_stmt* stmt, const SqlParams& params);
+    [[noreturn]] void fail(int code) const;
+    int columnOf(const QString& column) const;
+    void requireRow() const;
+    void begin();
+    void commit();
+    void rollback() noexcept;
+
+    sqlite3* m_db = nullptr;
+    QHash<QString, sqlite3_stmt*> m_statements;
+    ResultSet m_result;
+    bool m_resultOpen = false;
+    int m_row = 0;
+    QString m_statementText;
+};
+
+// Registers the letter-case rules every connection uses: NOCASE and LIKE that ignore case in every alphabet.
+void registerTextRules(sqlite3* db);

@@ -1,0 +1,146 @@
+#include "data/schema.h"
+
+#include "data/databaseconnection.h"
+
+namespace {
+
+struct IndexDefinition
+{
+    QString table;
+    QStringList columns;
+};
+
+// Indexes for the lookups that run per keystroke or per command, and for the ordered list fills.
+const std::vector<IndexDefinition>& indexDefinitions()
+{
+    static const std::vector<IndexDefinition> indexes = {
+        {"security_tbl", {"user_name"}},
+        {"customer_table", {"customer_name"}},
+        {"Customer_Product", {"Product_Name"}},
+        {"product_table", {"Category"}},
+        {"product_table", {"Location_store"}},
+        {"product_table", {"Location_Alternate"}},
+        {"product_table", {"supplier_name"}},
+        {"product_table", {"status", "code"}},
+        {"product_table", {"classification"}},
+        {"product_table", {"article"}},
+        {"product_table", {"code"}},
+        {"product_table", {"Category", "DatenTime"}},
+        {"classification_table", {"classification"}},
+        {"supplier_table", {"supplier_name"}},
+        {"productline_tbl", {"product_line"}},
+        {"position_table", {"position"}},
+        {"department_table", {"department"}},
+        {"employees_table", {"employees_name"}},
+        {"OutGoing_Delivery", {"Category"}},
+        {"OutGoing_Delivery", {"dated_on"}},
+        {"supplier_delivery_table", {"dr_number"}},
+        {"incoming_delivery_table", {"invoice_no"}},
+        {"brand_name_table", {"brand_name"}},
+        {"type_table", {"type"}},
+        {"color_table", {"color"}},
+        {"fabric_table", {"fabric"}},
+        {"customer_return_table", {"customer_name"}},
+    };
+    return indexes;
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
+const std::vector<TableDefinition>& tableDefinitions()
+{
+    static const std::vector<TableDefinition> tables = {
+        {"security_tbl", {"user_id", "user_name", "password", "position"}},
+        {"customer_table",
+         {"ID", "customer_name", "address", "contact_person", "contact_number", "credit_limit", "terms"}},
+        {"Customer_Product", {"ID", "Product_Name"}},
+        {"product_table",
+         {"ID", "supplier_name", "classification", "code", "article", "mktg_price", "cost_price", "selling_price",
+          "qty", "critical_level", "status", "Name", "Description", "Category", "Location_store",
+          "Location_Alternate", "DatenTime", "InvoiceNo", "Prod_Name", "Prod_Sub_Name", "Prod_Sub_Asmbly"}},
+        {"classification_table", {"ID", "classification"}},
+        {"supplier_table", {"ID", "supplier_name", "product_line", "address", "contact_person", "contact_number"}},
+        {"productline_tbl", {"ID", "product_line"}},
+        {"position_table", {"ID", "position"}},
+        {"department_table", {"ID", "department"}},
+        {"employees_table", {"ID", "employees_name", "position", "department", "date_started"}},
+        {"OutGoing_Delivery",
+         {"ID", "year_today", "dated_on", "supplier_name", "Category", "Product", "qty", "checked_by", "dr_number",
+          "unit", "article"}},
+        {"supplier_delivery_table",
+         {"ID", "year_today", "dated_on", "supplier_name", "dr_number", "qty", "unit", "article", "cost_price",
+          "total_amount", "checked_by"}},
+        {"incoming_delivery_table",
+         {"ID", "invoice_no", "year_today", "dated_on", "customer_name", "serial_no", "quantity", "brand_name", "type",
+          "color", "fabric", "description", "unit_price", "total_price"}},
+        {"brand_name_table", {"ID", "brand_name"}},
+        {"type_table", {"ID", "type"}},
+        {"color_table", {"ID", "color"}},
+        {"fabric_table", {"ID", "fabric"}},
+        {"customer_return_table",
+         {"ID", "year_today", "dated_on", "customer_name", "sales_ret_no", "qty", "article", "amount", "total_amount",
+          "reference_dr_ps"}},
+    };
+    return tables;
+}
+
+QStringList schemaStatements()
+{
+    QStringList statements;
+    for (const TableDefinition& table : tableDefinitions()) {
+        QStringList columns;
+        columns << quoted(table.columns.first()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        for (qsizetype i = 1; i < table.columns.size(); ++i)
+            columns << quoted(table.columns[i]) + QStringLiteral(" TEXT COLLATE NOCASE");
+        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+    }
+    for (const IndexDefinition& index : indexDefinitions()) {
+        QStringList quotedColumns;
+        for (const QString& c : index.columns)
+            quotedColumns << quoted(c);
+        const QString name = QStringLiteral("idx_%1_%2").arg(index.table, index.columns.join(QLatin1Char('_'))).toLower();
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(quoted(name), quoted(index.table), quotedColumns.join(QStringLiteral(", ")));
+    }
+    return statements;
+}
+
+void createSchema(DatabaseConnection& db)
+{
+    db.transaction([&] {
+        for (const QString& statement : schemaStatements())
+            db.Execute(statement);
+    });
+}
+
+QStringList schemaProblems(DatabaseConnection& db)
+{
+    QStringList problems;
+    for (const TableDefinition& table : tableDefinitions()) {
+        db.Query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table.name});
+        QStringList found;
+        for (; !db.AtEnd(); db.MoveNext())
+            found << db.FieldText(0);
+        if (found.isEmpty()) {
+            problems << QStringLiteral("table %1 is missing").arg(table.name);
+            continue;
+        }
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (i >= found.size()) {
+                problems << QStringLiteral("table %1 lacks column %2").arg(table.name, table.columns[i]);
+            } else if (found[i].compare(table.columns[i], Qt::CaseInsensitive) != 0) {
+                problems << QStringLiteral("table %1 has %2 at position %3 where %4 belongs")
+                                .arg(table.name, found[i])
+                                .arg(i)
+                                .arg(table.columns[i]);
+            }
+        }
+    }
+    db.CloseResult();
+    return problems;
+}

@@ -1,0 +1,151 @@
+// Letter case is ignored for every alphabet: SQLite's own NOCASE and LIKE fold only ASCII.
+// Folding is by code point and independent of the regional settings, so an index's order never changes.
+#include "data/databaseconnection.h"
+
+#include <QChar>
+#include <sqlite3.h>
+
+namespace {
+
+// Decodes one UTF-8 sequence at text[i] and moves i past it; a malformed byte stands for itself.
+char32_t decode(const unsigned char* text, int length, int& i)
+{
+    const unsigned char b = text[i];
+    int extra = 0;
+    char32_t cp = b;
+    if (b >= 0xF0 && b < 0xF8) {
+        extra = 3;
+        cp = b & 0x07;
+    } else if (b >= 0xE0 && b < 0xF0) {
+        extra = 2;
+        cp = b & 0x0F;
+    } else if (b >= 0xC0 && b < 0xE0) {
+        extra = 1;
+        cp = b & 0x1F;
+    }
+    if (extra == 0) {
+        ++i;
+        return b;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= length || (text[i + k] & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        cp = (cp << 6) | (text[i + k] & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+inline char32_t fold(char32_t cp)
+{
+    if (cp < 0x80)
+        return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    return QChar::toCaseFolded(cp);
+}
+
+int compareNoCase(void*, int length1, const void* data1, int length2, const void* data2)
+{
+    const auto* a = static_cast<const unsigned char*>(data1);
+    const auto* b = static_cast<const unsigned char*>(data2);
+    int i = 0, j = 0;
+    // Byte-wise while both sides are ASCII; decode only past the first other character.
+    while (i < length1 && j < length2 && a[i] < 0x80 && b[j] < 0x80) {
+        const char32_t x = fold(a[i]), y = fold(b[j]);
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    while (i < length1 && j < length2) {
+        const char32_t x = fold(decode(a, length1, i));
+        const char32_t y = fold(decode(b, length2, j));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i < length1)
+        return 1;
+    if (j < length2)
+        return -1;
+    return 0;
+}
+
+std::u32string foldedCodePoints(const unsigned char* text, int length)
+{
+    std::u32string out;
+    out.reserve(size_t(length));
+    for (int i = 0; i < length;)
+        out.push_back(fold(decode(text, length, i)));
+    return out;
+}
+
+bool likeMatch(const std::u32string& pattern, size_t p, const std::u32string& text, size_t t, char32_t escape)
+{
+    while (p < pattern.size()) {
+        char32_t c = pattern[p];
+        if (c == escape && escape != 0) {
+            if (++p >= pattern.size())
+                return false;
+            if (t >= text.size() || text[t] != pattern[p])
+                return false;
+            ++p;
+            ++t;
+            continue;
+        }
+        if (c == U'%') {
+            while (p < pattern.size() && pattern[p] == U'%')
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (size_t k = t; k <= text.size(); ++k)
+                if (likeMatch(pattern, p, text, k, escape))
+                    return true;
+            return false;
+        }
+        if (t >= text.size())
+            return false;
+        if (c != U'_' && c != text[t])
+            return false;
+        ++p;
+        ++t;
+    }
+    return t == text.size();
+}
+
+// like(pattern, text [, escape]): SQLite calls it for "text LIKE pattern".
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    for (int k = 0; k < argc; ++k)
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    const auto* pattern = sqlite3_value_text(argv[0]);
+    const int patternLength = sqlite3_value_bytes(argv[0]);
+    const auto* text = sqlite3_value_text(argv[1]);
+    const int textLength = sqlite3_value_bytes(argv[1]);
+    char32_t escape = 0;
+    if (argc == 3) {
+        const auto* esc = sqlite3_value_text(argv[2]);
+        const std::u32string folded = foldedCodePoints(esc, sqlite3_value_bytes(argv[2]));
+        if (folded.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = folded[0];
+    }
+    const bool matched =
+        likeMatch(foldedCodePoints(pattern, patternLength), 0, foldedCodePoints(text, textLength), 0, escape);
+    sqlite3_result_int(context, matched ? 1 : 0);
+}
+
+} // namespace
+
+void registerTextRules(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,124 @@
+#include "platform/widgets.h"
+
+#include <QComboBox>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+QFont uiFont(const QString& family, double pointSize, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFont buttonFont()
+{
+    QFont font;
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+void applyShadow(QWidget* widget)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setBlurRadius(0);
+    shadow->setOffset(3, 3);
+    shadow->setColor(QColor(0, 0, 0, 170));
+    widget->setGraphicsEffect(shadow);
+}
+
+QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setFont(buttonFont());
+    button->setAutoDefault(false);
+    button->setMinimumHeight(30);
+    applyShadow(button);
+    return button;
+}
+
+QLineEdit* makeLineEdit(const QString& objectName, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(1 << 24);
+    return edit;
+}
+
+QComboBox* makeEditableCombo(const QString& objectName, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setMaxVisibleItems(20);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    box->lineEdit()->setMaxLength(1 << 24);
+    if (auto* popup = qobject_cast<QListView*>(box->view()))
+        popup->setUniformItemSizes(true); // opening a pop-up of 100,000 entries stays instant
+    return box;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(uiFont(QString(), 9, true));
+    return label;
+}
+
+void setComboEntries(QComboBox* box, const QStringList& entries)
+{
+    const QString before = box->currentText();
+    {
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItems(entries);
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    if (!before.isEmpty())
+        emit box->editTextChanged(QString());
+}
+
+void setComboText(QComboBox* box, const QString& text)
+{
+    if (box->currentText() != text)
+        box->setEditText(text);
+}
+
+FieldBlock::FieldBlock(int columns, QWidget* parent) : QFrame(parent), m_grid(new QGridLayout(this)), m_nextRow(size_t(columns), 0)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    m_grid->setHorizontalSpacing(12);
+    m_grid->setVerticalSpacing(8);
+    for (int c = 0; c < columns; ++c)
+        m_grid->setColumnStretch(c * 2 + 1, 1);
+}
+
+QLabel* FieldBlock::addField(int column, const QString& label, QWidget* field)
+{
+    auto* caption = makeLabel(label, this);
+    caption->setBuddy(field);
+    const int row = m_nextRow[size_t(column)]++;
+    m_grid->addWidget(caption, row, column * 2, Qt::AlignLeft | Qt::AlignTop);
+    m_grid->addWidget(field, row, column * 2 + 1);
+    if (!field->graphicsEffect())
+        applyShadow(field);
+    return caption;
+}
+
+void FieldBlock::addWidget(int column, QWidget* widget)
+{
+    const int row = m_nextRow[size_t(column)]++;
+    m_grid->addWidget(widget, row, column * 2, 1, 2);
+}

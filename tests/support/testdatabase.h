@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/databaseconnection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh inventory.mdb with every table, in a temporary directory that programDirectory() points to.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    QString directory() const { return m_dir.path(); }
+    QString path() const;
+    // A connection of the test's own, for seeding rows and checking what the windows wrote.
+    DatabaseConnection& db() { return *m_db; }
+
+    // Inserts one row given as column/value pairs; returns its ID.
+    qint64 insert(const QString& table, const QStringList& columns, const QStringList& values);
+    // Every row of a query as texts (NULL as "<NULL>"), for comparisons.
+    QList<QStringList> rows(const QString& statement, const SqlParams& params = {});
+    // One value of the first row of a query, or "<none>" when there is no row.
+    QString value(const QString& statement, const SqlParams& params = {});
+    int count(const QString& table);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DatabaseConnection> m_db;
+};

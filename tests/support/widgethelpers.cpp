@@ -1,0 +1,87 @@
+#include "widgethelpers.h"
+
+#include "platform/listview.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+void click(QObject* window, const QString& buttonName)
+{
+    auto* button = control<QAbstractButton>(window, buttonName);
+    QVERIFY2(button->isEnabled(), qPrintable(buttonName + " is disabled"));
+    button->click();
+}
+
+void typeInto(QObject* window, const QString& objectName, const QString& text)
+{
+    QWidget* target = control<QWidget>(window, objectName);
+    if (auto* box = qobject_cast<QComboBox*>(target)) {
+        box->lineEdit()->selectAll();
+        box->lineEdit()->del();
+        QTest::keyClicks(box->lineEdit(), text);
+        QCOMPARE(box->currentText(), text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->selectAll();
+        edit->del();
+        QTest::keyClicks(edit, text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+        plain->setPlainText(text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(target)) {
+        rich->setPlainText(text);
+    } else {
+        QFAIL(qPrintable(objectName + " takes no text"));
+    }
+}
+
+void chooseEntry(QObject* window, const QString& boxName, const QString& entry)
+{
+    auto* box = control<QComboBox>(window, boxName);
+    const int index = box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(index >= 0, qPrintable(QStringLiteral("%1 has no entry %2").arg(boxName, entry)));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QString textOf(QObject* window, const QString& objectName)
+{
+    QWidget* target = control<QWidget>(window, objectName);
+    if (auto* box = qobject_cast<QComboBox*>(target))
+        return box->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        return edit->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(target))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(target))
+        return rich->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(target))
+        return label->text();
+    return {};
+}
+
+bool isEnabled(QObject* window, const QString& objectName)
+{
+    return control<QWidget>(window, objectName)->isEnabled();
+}
+
+QStringList comboEntries(QObject* window, const QString& boxName)
+{
+    auto* box = control<QComboBox>(window, boxName);
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QStringList listRows(ListView* list)
+{
+    QStringList out;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->text(row, c);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
