@@ -1,0 +1,61 @@
+#include "app/passwords.h"
+#include "testmain.h"
+
+#include <sodium.h>
+
+class TestPasswords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hashIsSaltedAndSelfIdentifying()
+    {
+        const QString a = HashPassword("secret");
+        const QString b = HashPassword("secret");
+        QVERIFY(a.startsWith("$argon2id$v=19$m="));
+        QVERIFY(a != b);
+        QVERIFY(!a.contains("secret"));
+    }
+
+    void verify_data()
+    {
+        QTest::addColumn<QString>("stored"); // "#hash:<pw>" stands for HashPassword(<pw>)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("hash right") << "#hash:s3cret" << "s3cret" << true << false;
+        QTest::newRow("hash wrong") << "#hash:s3cret" << "S3cret" << false << false;
+        QTest::newRow("hash of empty") << "#hash:" << "" << true << false;
+        QTest::newRow("hash non-ascii") << "#hash:pässwört" << "pässwört" << true << false;
+        QTest::newRow("clear right") << "plain" << "plain" << true << true;
+        QTest::newRow("clear other case") << "plain" << "PLAIN" << false << false;
+        QTest::newRow("clear apostrophe") << "it's" << "it's" << true << true;
+        QTest::newRow("clear empty") << "" << "" << true << true;
+        QTest::newRow("clear prefix") << "plain" << "plai" << false << false;
+        QTest::newRow("looks like a hash but is not") << "$argon2id$junk" << "$argon2id$junk" << false << false;
+    }
+    void verify()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, right);
+        QFETCH(bool, rewrite);
+        if (stored.startsWith("#hash:"))
+            stored = HashPassword(stored.mid(6));
+        const PasswordCheck check = VerifyPassword(typed, stored);
+        QCOMPARE(check.right, right);
+        QCOMPARE(check.rewrite, rewrite);
+    }
+
+    void weakerHashAsksForRewrite()
+    {
+        const QByteArray pw = "pw";
+        char weak[crypto_pwhash_STRBYTES];
+        QCOMPARE(crypto_pwhash_str(weak, pw.constData(), 2, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), 0);
+        const PasswordCheck check = VerifyPassword("pw", QString::fromLatin1(weak));
+        QVERIFY(check.right);
+        QVERIFY(check.rewrite);
+    }
+};
+
+INVENTORY_TEST_MAIN(TestPasswords)
+#include "tst_passwords.moc"
