@@ -36,8 +36,9 @@ PasswordCheck VerifyPassword(const QString& typed, const QString& stored)
         const QByteArray hash = stored.toLatin1();
         PasswordCheck check;
         check.right = crypto_pwhash_str_verify(hash.constData(), typedUtf8.constData(), quint64(typedUtf8.size())) == 0;
-        check.rewrite = check.right && crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+        check.rewrite =
+            check.right && crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
         return check;
     }
     // Clear text from older data: compared in constant time (after hashing both sides to one length), then rewritten.

@@ -121,8 +121,8 @@ sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
         return cached;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = statement.toUtf8();
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     if (!stmt) // a statement of blanks or comments only
@@ -135,8 +135,8 @@ void DatabaseConnection::bind(sqlite3_stmt* stmt, const SqlParams& params)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != int(params.size()))
-        throw DatabaseError(QStringLiteral("Statement expects %1 parameters, %2 given").arg(expected).arg(params.size()),
-                            SQLITE_RANGE);
+        throw DatabaseError(
+            QStringLiteral("Statement expects %1 parameters, %2 given").arg(expected).arg(params.size()), SQLITE_RANGE);
     for (int i = 0; i < expected; ++i) {
         const SqlParam& p = params[size_t(i)];
         int rc = SQLITE_OK;

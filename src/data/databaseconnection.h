@@ -15,7 +15,12 @@ struct sqlite3_stmt;
 class SqlParam
 {
 public:
-    enum class Kind { Null, Integer, Text };
+    enum class Kind
+    {
+        Null,
+        Integer,
+        Text
+    };
 
     SqlParam(const QString& text) : m_kind(Kind::Text), m_text(text) {}
     SqlParam(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}

@@ -60,9 +60,27 @@ const std::vector<TableDefinition>& tableDefinitions()
          {"ID", "customer_name", "address", "contact_person", "contact_number", "credit_limit", "terms"}},
         {"Customer_Product", {"ID", "Product_Name"}},
         {"product_table",
-         {"ID", "supplier_name", "classification", "code", "article", "mktg_price", "cost_price", "selling_price",
-          "qty", "critical_level", "status", "Name", "Description", "Category", "Location_store",
-          "Location_Alternate", "DatenTime", "InvoiceNo", "Prod_Name", "Prod_Sub_Name", "Prod_Sub_Asmbly"}},
+         {"ID",
+          "supplier_name",
+          "classification",
+          "code",
+          "article",
+          "mktg_price",
+          "cost_price",
+          "selling_price",
+          "qty",
+          "critical_level",
+          "status",
+          "Name",
+          "Description",
+          "Category",
+          "Location_store",
+          "Location_Alternate",
+          "DatenTime",
+          "InvoiceNo",
+          "Prod_Name",
+          "Prod_Sub_Name",
+          "Prod_Sub_Asmbly"}},
         {"classification_table", {"ID", "classification"}},
         {"supplier_table", {"ID", "supplier_name", "product_line", "address", "contact_person", "contact_number"}},
         {"productline_tbl", {"ID", "product_line"}},
@@ -97,13 +115,15 @@ QStringList schemaStatements()
         columns << quoted(table.columns.first()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
         for (qsizetype i = 1; i < table.columns.size(); ++i)
             columns << quoted(table.columns[i]) + QStringLiteral(" TEXT COLLATE NOCASE");
-        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+        statements
+            << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
     }
     for (const IndexDefinition& index : indexDefinitions()) {
         QStringList quotedColumns;
         for (const QString& c : index.columns)
             quotedColumns << quoted(c);
-        const QString name = QStringLiteral("idx_%1_%2").arg(index.table, index.columns.join(QLatin1Char('_'))).toLower();
+        const QString name =
+            QStringLiteral("idx_%1_%2").arg(index.table, index.columns.join(QLatin1Char('_'))).toLower();
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                           .arg(quoted(name), quoted(index.table), quotedColumns.join(QStringLiteral(", ")));
     }

@@ -95,7 +95,8 @@ void setComboText(QComboBox* box, const QString& text)
         box->setEditText(text);
 }
 
-FieldBlock::FieldBlock(int columns, QWidget* parent) : QFrame(parent), m_grid(new QGridLayout(this)), m_nextRow(size_t(columns), 0)
+FieldBlock::FieldBlock(int columns, QWidget* parent)
+    : QFrame(parent), m_grid(new QGridLayout(this)), m_nextRow(size_t(columns), 0)
 {
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);

@@ -22,16 +22,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("right");
         QTest::addColumn<bool>("rewrite");
-        QTest::newRow("hash right") << "#hash:s3cret" << "s3cret" << true << false;
-        QTest::newRow("hash wrong") << "#hash:s3cret" << "S3cret" << false << false;
-        QTest::newRow("hash of empty") << "#hash:" << "" << true << false;
-        QTest::newRow("hash non-ascii") << "#hash:pässwört" << "pässwört" << true << false;
-        QTest::newRow("clear right") << "plain" << "plain" << true << true;
-        QTest::newRow("clear other case") << "plain" << "PLAIN" << false << false;
-        QTest::newRow("clear apostrophe") << "it's" << "it's" << true << true;
-        QTest::newRow("clear empty") << "" << "" << true << true;
-        QTest::newRow("clear prefix") << "plain" << "plai" << false << false;
-        QTest::newRow("looks like a hash but is not") << "$argon2id$junk" << "$argon2id$junk" << false << false;
+        QTest::newRow("hash right") << "#hash:s3cret"
+                                    << "s3cret" << true << false;
+        QTest::newRow("hash wrong") << "#hash:s3cret"
+                                    << "S3cret" << false << false;
+        QTest::newRow("hash of empty") << "#hash:"
+                                       << "" << true << false;
+        QTest::newRow("hash non-ascii") << "#hash:pässwört"
+                                        << "pässwört" << true << false;
+        QTest::newRow("clear right") << "plain"
+                                     << "plain" << true << true;
+        QTest::newRow("clear other case") << "plain"
+                                          << "PLAIN" << false << false;
+        QTest::newRow("clear apostrophe") << "it's"
+                                          << "it's" << true << true;
+        QTest::newRow("clear empty") << ""
+                                     << "" << true << true;
+        QTest::newRow("clear prefix") << "plain"
+                                      << "plai" << false << false;
+        QTest::newRow("looks like a hash but is not") << "$argon2id$junk"
+                                                      << "$argon2id$junk" << false << false;
     }
     void verify()
     {

@@ -102,14 +102,22 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("ascii") << "Acme Ltd" << "ACME ltd" << true;
-        QTest::newRow("umlaut") << "äpfel" << "ÄPFEL" << true;
-        QTest::newRow("greek") << "σοφία" << "ΣΟΦΊΑ" << true;
-        QTest::newRow("cyrillic") << "Москва" << "москва" << true;
-        QTest::newRow("different") << "äpfel" << "apfel" << false;
-        QTest::newRow("apostrophe") << "O'Brien" << "o'brien" << true;
-        QTest::newRow("injection text") << "x" << "' OR '1'='1" << false;
-        QTest::newRow("trailing blank counts") << "abc" << "abc " << false;
+        QTest::newRow("ascii") << "Acme Ltd"
+                               << "ACME ltd" << true;
+        QTest::newRow("umlaut") << "äpfel"
+                                << "ÄPFEL" << true;
+        QTest::newRow("greek") << "σοφία"
+                               << "ΣΟΦΊΑ" << true;
+        QTest::newRow("cyrillic") << "Москва"
+                                  << "москва" << true;
+        QTest::newRow("different") << "äpfel"
+                                   << "apfel" << false;
+        QTest::newRow("apostrophe") << "O'Brien"
+                                    << "o'brien" << true;
+        QTest::newRow("injection text") << "x"
+                                        << "' OR '1'='1" << false;
+        QTest::newRow("trailing blank counts") << "abc"
+                                               << "abc " << false;
     }
     void comparesTextWithoutLetterCaseInEveryAlphabet()
     {
@@ -131,12 +139,18 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("match");
-        QTest::newRow("prefix") << "BOL%" << "bolts" << true;
-        QTest::newRow("empty prefix") << "%" << "" << true;
-        QTest::newRow("underscore") << "b_lt" << "bolt" << true;
-        QTest::newRow("no") << "nut%" << "bolts" << false;
-        QTest::newRow("unicode prefix") << "ÜBER%" << "übermaß" << true;
-        QTest::newRow("inner percent") << "a%z" << "abcz" << true;
+        QTest::newRow("prefix") << "BOL%"
+                                << "bolts" << true;
+        QTest::newRow("empty prefix") << "%"
+                                      << "" << true;
+        QTest::newRow("underscore") << "b_lt"
+                                    << "bolt" << true;
+        QTest::newRow("no") << "nut%"
+                            << "bolts" << false;
+        QTest::newRow("unicode prefix") << "ÜBER%"
+                                        << "übermaß" << true;
+        QTest::newRow("inner percent") << "a%z"
+                                       << "abcz" << true;
     }
     void likeMatchesPatterns()
     {

@@ -72,7 +72,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("midnight") << QDateTime(QDate(2017, 3, 16), QTime(0, 0)) << "3/16/2017";
         QTest::newRow("afternoon") << QDateTime(QDate(2017, 3, 5), QTime(14, 5, 9)) << "3/5/2017 2:05:09 PM";
-        QTest::newRow("just after midnight") << QDateTime(QDate(2020, 12, 31), QTime(0, 0, 1)) << "12/31/2020 12:00:01 AM";
+        QTest::newRow("just after midnight")
+            << QDateTime(QDate(2020, 12, 31), QTime(0, 0, 1)) << "12/31/2020 12:00:01 AM";
     }
     void dateTextAddsTimeOnlyWhenNotMidnight()
     {

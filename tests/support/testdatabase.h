@@ -2,9 +2,9 @@
 
 #include "data/databaseconnection.h"
 
+#include <memory>
 #include <QString>
 #include <QTemporaryDir>
-#include <memory>
 
 // A fresh inventory.mdb with every table, in a temporary directory that programDirectory() points to.
 class TestDatabase

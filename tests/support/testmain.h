@@ -9,7 +9,7 @@
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));   \
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));                                        \
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));                                         \
         QApplication app(argc, argv);                                                                                  \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \

@@ -1,0 +1,91 @@
+#include "maintenance/frmcustomermaintenance.h"
+
+#include "maintenance/choicelist.h"
+#include "platform/fill.h"
+#include "platform/ignoreerrors.h"
+#include "platform/widgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+frmcustomermaintenance::frmcustomermaintenance(QWidget* parent)
+    : RecordMaintenanceWindow(QStringLiteral("Customer Maintenance"),
+                              {QStringLiteral("ID"), QStringLiteral("Customer Name"), QStringLiteral("Address"),
+                               QStringLiteral("Contact Person"), QStringLiteral("Contact Number"),
+                               QStringLiteral("Credit Limit")},
+                              parent)
+{
+    setObjectName(QStringLiteral("frmcustomermaintenance"));
+    auto* block = new FieldBlock(2, this);
+
+    TXTID = makeLineEdit(QStringLiteral("TXTID"), block);
+    TXTID->setEnabled(false);
+    txtcustomername = makeEditableCombo(QStringLiteral("txtcustomername"), block);
+    txtcustomername->setFont(uiFont(QStringLiteral("Verdana"), 9.75, true));
+    txtaddress = new QPlainTextEdit(block);
+    txtaddress->setObjectName(QStringLiteral("txtaddress"));
+    txtaddress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtaddress->setTabChangesFocus(true);
+    txtaddress->setFixedHeight(64);
+    txtcontactperson = makeLineEdit(QStringLiteral("txtcontactperson"), block);
+    txtcontactperson->setFont(uiFont(QStringLiteral("Verdana"), 9, true));
+    txtcontactnumber = makeLineEdit(QStringLiteral("txtcontactnumber"), block);
+    txtcontactnumber->setFont(uiFont(QStringLiteral("Verdana"), 9, true));
+    // Carried through FIND, a list click, EDIT and SAVE, but never shown.
+    txtcreditlimit = makeLineEdit(QStringLiteral("txtcreditlimit"), this);
+    txtcreditlimit->setVisible(false);
+    txtterms = makeLineEdit(QStringLiteral("txtterms"), this);
+    txtterms->setVisible(false);
+
+    ChoiceListConfig products;
+    products.table = QStringLiteral("Customer_Product");
+    products.column = QStringLiteral("Product_Name");
+    products.fillQuery = QStringLiteral("select * from Customer_Product order by Product_Name");
+    products.boxName = QStringLiteral("cmbCustProd");
+    products.idBoxName = QStringLiteral("txtidCustProduct");
+    products.addName = QStringLiteral("cmdCustProdAdd");
+    products.removeName = QStringLiteral("cmdCustProdRemove");
+    custProduct = new ChoiceList(products, db(), block);
+
+    block->addField(0, QStringLiteral("ID"), TXTID);
+    block->addField(0, QStringLiteral("Address"), txtaddress);
+    block->addField(0, QStringLiteral("Product Name"), custProduct);
+    block->addField(1, QStringLiteral("Customer Name"), txtcustomername);
+    block->addField(1, QStringLiteral("Contact Person"), txtcontactperson);
+    block->addField(1, QStringLiteral("Contact Number"), txtcontactnumber);
+
+    Setup s;
+    s.table = QStringLiteral("customer_table");
+    s.idBox = TXTID;
+    s.fields = {
+        {QStringLiteral("customer_name"), txtcustomername},   {QStringLiteral("address"), txtaddress},
+        {QStringLiteral("contact_person"), txtcontactperson}, {QStringLiteral("contact_number"), txtcontactnumber},
+        {QStringLiteral("credit_limit"), txtcreditlimit},     {QStringLiteral("terms"), txtterms}};
+    s.searchField = txtcustomername;
+    s.searchColumn = QStringLiteral("customer_name");
+    s.listQuery = QStringLiteral("SELECT * from customer_table ORDER BY CUSTOMER_NAME");
+    s.listColumns = {0, "customer_name", "address", "contact_person", "contact_number", "credit_limit"};
+    setUp(s, block);
+    setTabOrder(txtcustomername, txtcontactperson);
+    setTabOrder(txtcontactperson, txtcontactnumber);
+    setTabOrder(txtcontactnumber, txtaddress);
+}
+
+void frmcustomermaintenance::fillNameEntries()
+{
+    fillComboEntries(txtcustomername, db(), QStringLiteral("select * from customer_table order by customer_name"),
+                     QStringLiteral("customer_name"));
+}
+
+void frmcustomermaintenance::loadFills()
+{
+    ignoreErrors([&] { custProduct->FillChoices(); });
+    ignoreErrors([&] { fillNameEntries(); });
+}
+
+void frmcustomermaintenance::ownRefills()
+{
+    fillNameEntries();
+}

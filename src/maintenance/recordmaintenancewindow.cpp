@@ -1,0 +1,349 @@
+#include "maintenance/recordmaintenancewindow.h"
+
+#include "platform/databaseerrorreport.h"
+#include "platform/datepicker.h"
+#include "platform/ignoreerrors.h"
+#include "platform/listview.h"
+#include "platform/messagebox.h"
+#include "platform/widgets.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RecordMaintenanceWindow::RecordMaintenanceWindow(const QString& caption, const QStringList& listHeaders,
+                                                 QWidget* parent)
+    : ChildWindow(parent), m_layout(new QVBoxLayout(this))
+{
+    setWindowTitle(caption);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    ListView1 = new ListView(listHeaders, this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    cmdadd = makeButton(QStringLiteral("cmdadd"), QStringLiteral("&ADD"), this);
+    CMDEDIT = makeButton(QStringLiteral("CMDEDIT"), QStringLiteral("&EDIT"), this);
+    cmddelete = makeButton(QStringLiteral("cmddelete"), QStringLiteral("&DELETE"), this);
+    cmdsave = makeButton(QStringLiteral("cmdsave"), QStringLiteral("&SAVE"), this);
+    cmdfind = makeButton(QStringLiteral("cmdfind"), QStringLiteral("&FIND"), this);
+    CMDCANCEL = makeButton(QStringLiteral("CMDCANCEL"), QStringLiteral("&CANCEL"), this);
+    CMDCLOSE = makeButton(QStringLiteral("CMDCLOSE"), QStringLiteral("&CLOSE"), this);
+
+    connect(cmdadd, &QPushButton::clicked, this, &RecordMaintenanceWindow::add);
+    connect(CMDEDIT, &QPushButton::clicked, this, &RecordMaintenanceWindow::edit);
+    connect(cmddelete, &QPushButton::clicked, this, &RecordMaintenanceWindow::remove);
+    connect(cmdsave, &QPushButton::clicked, this, &RecordMaintenanceWindow::save);
+    connect(cmdfind, &QPushButton::clicked, this, &RecordMaintenanceWindow::find);
+    connect(CMDCANCEL, &QPushButton::clicked, this, &RecordMaintenanceWindow::cancel);
+    connect(CMDCLOSE, &QPushButton::clicked, this, &RecordMaintenanceWindow::close);
+    connect(ListView1, &ListView::rowClicked, this, &RecordMaintenanceWindow::listRowClicked);
+}
+
+void RecordMaintenanceWindow::setUp(const Setup& setup, QWidget* entryBlock)
+{
+    m_setup = setup;
+    m_layout->setContentsMargins(16, 12, 16, 12);
+    m_layout->setSpacing(12);
+    m_layout->addWidget(entryBlock);
+
+    auto* listFrame = new QFrame(this);
+    listFrame->setFrameShape(QFrame::Box);
+    auto* listLayout = new QVBoxLayout(listFrame);
+    listLayout->addWidget(ListView1);
+    m_layout->addWidget(listFrame, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    for (QPushButton* button : {cmdadd, CMDEDIT, cmddelete, cmdsave, cmdfind, CMDCANCEL, CMDCLOSE}) {
+        button->setMinimumWidth(96);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    m_layout->addLayout(buttons);
+}
+
+void RecordMaintenanceWindow::Load()
+{
+    ignoreErrors([&] { m_db.Open(); });
+    ignoreErrors([&] { setState(State::Loaded); });
+    ignoreErrors([&] { ClearFields(); });
+    ignoreErrors([&] { FillList(); });
+    ignoreErrors([&] { loadFills(); });
+}
+
+void RecordMaintenanceWindow::SetButtonStates(bool add, bool edit, bool del, bool save, bool cancel)
+{
+    cmdadd->setEnabled(add);
+    CMDEDIT->setEnabled(edit);
+    cmddelete->setEnabled(del);
+    cmdsave->setEnabled(save);
+    CMDCANCEL->setEnabled(cancel);
+}
+
+void RecordMaintenanceWindow::SetFieldStates(const std::vector<bool>& flags)
+{
+    const std::vector<QWidget*> fields = stateFields();
+    for (size_t i = 0; i < fields.size() && i < flags.size(); ++i)
+        fields[i]->setEnabled(flags[i]);
+}
+
+std::vector<QWidget*> RecordMaintenanceWindow::stateFields() const
+{
+    std::vector<QWidget*> widgets;
+    for (const RecordField& field : m_setup.fields)
+        widgets.push_back(field.widget);
+    return widgets;
+}
+
+std::vector<bool> RecordMaintenanceWindow::fieldStates(State state) const
+{
+    const bool open = state == State::Adding || state == State::Editing;
+    std::vector<bool> flags;
+    for (QWidget* widget : stateFields())
+        flags.push_back(open || widget == m_setup.searchField);
+    return flags;
+}
+
+void RecordMaintenanceWindow::setState(State state)
+{
+    switch (state) {
+    case State::Loaded:
+    case State::Idle:
+        SetButtonStates(true, false, false, false, false);
+        break;
+    case State::Adding:
+    case State::Editing:
+        SetButtonStates(false, false, false, true, true);
+        break;
+    case State::Found:
+        SetButtonStates(false, true, true, false, false);
+        break;
+    case State::Selected:
+        SetButtonStates(false, true, true, false, true);
+        break;
+    }
+    SetFieldStates(fieldStates(state));
+}
+
+void RecordMaintenanceWindow::ClearFields()
+{
+    for (const RecordField& field : m_setup.fields)
+        setFieldText(field.widget, QString());
+}
+
+void RecordMaintenanceWindow::FillList()
+{
+    fillListView(ListView1, m_db, m_setup.listQuery, m_setup.listColumns);
+}
+
+void RecordMaintenanceWindow::reset()
+{
+    setState(State::Idle);
+    ClearFields();
+    runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+}
+
+void RecordMaintenanceWindow::add()
+{
+    EditMode = 0;
+    setState(State::Adding);
+    if (QWidget* focus = addFocusField())
+        focus->setFocus();
+    ClearFields();
+}
+
+void RecordMaintenanceWindow::edit()
+{
+    EditMode = 1;
+    setState(State::Editing);
+    if (m_setup.editRefillsList)
+        runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+}
+
+void RecordMaintenanceWindow::insertRow()
+{
+    QStringList columns, marks;
+    SqlParams params;
+    for (const RecordField& field : m_setup.fields) {
+        columns << field.column;
+        params.push_back(fieldText(field.widget));
+    }
+    for (const auto& [column, value] : m_setup.fixedInsertValues) {
+        columns << column;
+        params.push_back(value);
+    }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    m_db.Execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(m_setup.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 params);
+}
+
+void RecordMaintenanceWindow::updateRow()
+{
+    QStringList assignments;
+    SqlParams params;
+    for (const RecordField& field : m_setup.fields) {
+        assignments << field.column + QStringLiteral(" = ?");
+        params.push_back(fieldText(field.widget));
+    }
+    params.push_back(SqlParam::recordId(m_setup.idBox->text()));
+    m_db.Execute(QStringLiteral("update %1 set %2 where %3 = ?")
+                     .arg(m_setup.table, assignments.join(QStringLiteral(", ")), m_setup.idColumn),
+                 params);
+}
+
+void RecordMaintenanceWindow::save()
+{
+    const bool inserting = EditMode == 0;
+    const bool saved =
+        runReported(inserting ? QStringLiteral("Saving the new record") : QStringLiteral("Saving the record"),
+                    [&] { inserting ? insertRow() : updateRow(); });
+    if (!saved)
+        return; // the window keeps its state and what was typed
+    if (inserting)
+        MessageBox::show(m_setup.insertMessage, QStringLiteral("Confirmation"), MessageBox::Icon::Information);
+    else
+        MessageBox::show(QStringLiteral("Existing Record has been updated"), m_setup.updateTitle,
+                         MessageBox::Icon::Information);
+    reset();
+    runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+}
+
+void RecordMaintenanceWindow::remove()
+{
+    if (!MessageBox::askYesNo(QStringLiteral("Are you sure you want to delete this/these item(s)?"),
+                              QStringLiteral("Confirmation"), MessageBox::Icon::Critical)) {
+        if (m_setup.refillsAfterDeleteNo)
+            runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+        return;
+    }
+    const bool deleted = runReported(QStringLiteral("Deleting the record"), [&] {
+        m_db.Execute(QStringLiteral("delete from %1 where %2 = ?").arg(m_setup.table, m_setup.idColumn),
+                     {SqlParam::recordId(m_setup.idBox->text())});
+    });
+    if (!deleted)
+        return;
+    MessageBox::warning(QStringLiteral("Existing Record has been deleted!"));
+    reset();
+    runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+}
+
+void RecordMaintenanceWindow::find()
+{
+    bool found = false;
+    const bool ran = runReported(QStringLiteral("Finding the record"), [&] {
+        m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_setup.table, m_setup.searchColumn),
+                   {fieldText(m_setup.searchField)});
+        found = !m_db.AtEnd();
+        if (found)
+            showFoundRow();
+    });
+    if (!ran)
+        return;
+    if (!found) {
+        MessageBox::warning(QStringLiteral("No Record Found"));
+        reset();
+        return;
+    }
+    setState(State::Found);
+}
+
+void RecordMaintenanceWindow::showFoundRow()
+{
+    // Read the whole row first: setting a box's text may run a lookup that replaces the result set.
+    const QString id = m_db.FieldText(m_setup.idColumn);
+    std::vector<QString> values;
+    for (const RecordField& field : m_setup.fields)
+        values.push_back(m_db.FieldText(field.column));
+    m_setup.idBox->setText(id);
+    for (size_t i = 0; i < values.size(); ++i)
+        setFieldText(m_setup.fields[i].widget, values[i]);
+}
+
+std::optional<QString> RecordMaintenanceWindow::listValue(int row, const QString& column) const
+{
+    for (size_t c = 0; c < m_setup.listColumns.size(); ++c) {
+        const ColumnRef& ref = m_setup.listColumns[c];
+        const bool isId = ref.position == 0 && column.compare(m_setup.idColumn, Qt::CaseInsensitive) == 0;
+        if (isId || (ref.position < 0 && ref.name.compare(column, Qt::CaseInsensitive) == 0))
+            return ListView1->text(row, int(c));
+    }
+    return std::nullopt;
+}
+
+void RecordMaintenanceWindow::showListRow(int row)
+{
+    const QString id = listValue(row, m_setup.idColumn).value_or(QString());
+    ignoreErrors([&] { m_setup.idBox->setText(id); });
+
+    // Columns the list does not show come from the stored row.
+    std::vector<QString> stored(m_setup.fields.size());
+    bool needStored = false;
+    for (const RecordField& field : m_setup.fields)
+        needStored = needStored || !listValue(row, field.column);
+    if (needStored) {
+        ignoreErrors([&] {
+            m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_setup.table, m_setup.idColumn),
+                       {SqlParam::recordId(id)});
+            for (size_t i = 0; i < m_setup.fields.size(); ++i)
+                ignoreErrors([&] { stored[i] = m_db.FieldText(m_setup.fields[i].column); });
+        });
+    }
+    for (size_t i = 0; i < m_setup.fields.size(); ++i) {
+        const std::optional<QString> shown = listValue(row, m_setup.fields[i].column);
+        ignoreErrors([&] { setFieldText(m_setup.fields[i].widget, shown.value_or(stored[i])); });
+    }
+}
+
+void RecordMaintenanceWindow::listRowClicked(int row)
+{
+    ignoreErrors([&] { showListRow(row); });
+    ignoreErrors([&] { setState(State::Selected); });
+}
+
+void RecordMaintenanceWindow::cancel()
+{
+    reset();
+}
+
+void RecordMaintenanceWindow::close()
+{
+    hideWindow();
+    reset();
+}
+
+QString RecordMaintenanceWindow::fieldText(QWidget* field)
+{
+    if (auto* picker = qobject_cast<DatePicker*>(field))
+        return picker->valueText();
+    if (auto* box = qobject_cast<QComboBox*>(field))
+        return box->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(field))
+        return label->text();
+    return QString();
+}
+
+void RecordMaintenanceWindow::setFieldText(QWidget* field, const QString& text)
+{
+    if (auto* picker = qobject_cast<DatePicker*>(field))
+        picker->setValueText(text);
+    else if (auto* box = qobject_cast<QComboBox*>(field))
+        setComboText(box, text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->setText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        plain->setPlainText(text);
+    else if (auto* label = qobject_cast<QLabel*>(field))
+        label->setText(text);
+}
