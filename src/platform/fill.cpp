@@ -64,9 +64,9 @@ QStringList resultEntries(const ResultSet& result, const ColumnRef& column)
 }
 
 void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const ColumnRef& column,
-                      const SqlParams& params)
+                      const SqlParams& params, ComboText text)
 {
-    setComboEntries(box, {});
+    setComboEntries(box, {}, text);
     db.Query(statement, params);
-    setComboEntries(box, resultEntries(db.result(), column));
+    setComboEntries(box, resultEntries(db.result(), column), text);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/databaseconnection.h"
+#include "platform/widgets.h"
 
 class ListView;
 class QComboBox;
@@ -32,6 +33,6 @@ void fillListView(ListView* list, DatabaseConnection& db, const QString& stateme
 // The values of one column of the current result set, in order; NULL adds no entry.
 QStringList resultEntries(const ResultSet& result, const ColumnRef& column);
 
-// Empties the box (entries and text), runs the query and adds the column of every row as an entry.
+// Empties the box (entries, and text unless kept), runs the query and adds the column of every row as an entry.
 void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const ColumnRef& column,
-                      const SqlParams& params = {});
+                      const SqlParams& params = {}, ComboText text = ComboText::Empty);

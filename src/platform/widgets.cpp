@@ -75,7 +75,7 @@ QLabel* makeLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-void setComboEntries(QComboBox* box, const QStringList& entries)
+void setComboEntries(QComboBox* box, const QStringList& entries, ComboText text)
 {
     const QString before = box->currentText();
     {
@@ -83,9 +83,9 @@ void setComboEntries(QComboBox* box, const QStringList& entries)
         box->clear();
         box->addItems(entries);
         box->setCurrentIndex(-1);
-        box->setEditText(QString());
+        box->setEditText(text == ComboText::Keep ? before : QString());
     }
-    if (!before.isEmpty())
+    if (text == ComboText::Empty && !before.isEmpty())
         emit box->editTextChanged(QString());
 }
 

@@ -25,9 +25,15 @@ QLineEdit* makeLineEdit(const QString& objectName, QWidget* parent);
 QComboBox* makeEditableCombo(const QString& objectName, QWidget* parent);
 QLabel* makeLabel(const QString& text, QWidget* parent);
 
-// Empties a box (entries and text) and adds the entries in one call. A box whose text changes
-// reports that change once, after the fill, as a user's edit would.
-void setComboEntries(QComboBox* box, const QStringList& entries);
+enum class ComboText
+{
+    Empty,
+    Keep
+};
+
+// Empties a box's entries (and its text, unless told to keep it) and adds the entries in one call.
+// A box whose text changes reports that change once, after the fill, as a user's edit would.
+void setComboEntries(QComboBox* box, const QStringList& entries, ComboText text = ComboText::Empty);
 
 // Sets the text of an editable box; the box's text-change handlers run as for typing.
 void setComboText(QComboBox* box, const QString& text);

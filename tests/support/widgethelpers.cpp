@@ -21,7 +21,6 @@ void typeInto(QObject* window, const QString& objectName, const QString& text)
         box->lineEdit()->selectAll();
         box->lineEdit()->del();
         QTest::keyClicks(box->lineEdit(), text);
-        QCOMPARE(box->currentText(), text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         edit->selectAll();
         edit->del();

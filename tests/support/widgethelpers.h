@@ -19,7 +19,8 @@ template <class T> T* control(QObject* window, const QString& objectName)
 
 // Clicks a button as a user would: only an enabled button reacts.
 void click(QObject* window, const QString& buttonName);
-// Types text into a line edit or editable box, replacing what it held, one key at a time.
+// Types text into a line edit or editable box, replacing what it held, one key at a time
+// (a box's own handlers may change the text as it is typed).
 void typeInto(QObject* window, const QString& objectName, const QString& text);
 // Chooses an entry of a drop-down box by its text, as picking it from the list does.
 void chooseEntry(QObject* window, const QString& boxName, const QString& entry);

@@ -1,0 +1,212 @@
+#include "stock/frmproductmaintenance.h"
+
+#include "data/schema.h"
+#include "maintenance/choicelist.h"
+#include "platform/databaseerrorreport.h"
+#include "platform/datepicker.h"
+#include "platform/fill.h"
+#include "platform/ignoreerrors.h"
+#include "platform/widgets.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+
+frmproductmaintenance::frmproductmaintenance(QWidget* parent)
+    : RecordMaintenanceWindow(QStringLiteral("Component Maintenance"),
+                              {QStringLiteral("Date"), QStringLiteral("Code"), QStringLiteral("Name"),
+                               QStringLiteral("Description"), QStringLiteral("Supplier Name"),
+                               QStringLiteral("Category"), QStringLiteral("Price"), QStringLiteral("Qty"),
+                               QStringLiteral("Location (Store)"), QStringLiteral("Location (Alternate)"),
+                               QStringLiteral("Status"), QStringLiteral("ID"), QStringLiteral("Invoice")},
+                              parent)
+{
+    setObjectName(QStringLiteral("frmproductmaintenance"));
+    auto* block = new FieldBlock(2, this);
+
+    txtcode = makeLineEdit(QStringLiteral("txtcode"), block);
+    txtProdName = makeLineEdit(QStringLiteral("txtProdName"), block);
+    txtProdDescription = makeLineEdit(QStringLiteral("txtProdDescription"), block);
+    cmbLocationStore = makeEditableCombo(QStringLiteral("cmbLocationStore"), block);
+    cmbLocationAlternate = makeEditableCombo(QStringLiteral("cmbLocationAlternate"), block);
+    txtinvoiceno = makeLineEdit(QStringLiteral("txtinvoiceno"), block);
+    cbosuppliername = makeEditableCombo(QStringLiteral("cbosuppliername"), block);
+    txtCategory = makeEditableCombo(QStringLiteral("txtCategory"), block);
+    txtsellingprice = makeLineEdit(QStringLiteral("txtsellingprice"), block);
+    txtqty = makeLineEdit(QStringLiteral("txtqty"), block);
+    DateTime = new DatePicker(QStringLiteral("DateTime"), block);
+
+    block->addField(0, QStringLiteral("Code"), txtcode);
+    block->addField(0, QStringLiteral("Name"), txtProdName);
+    block->addField(0, QStringLiteral("Description"), txtProdDescription);
+    block->addField(0, QStringLiteral("Location (Store)"), cmbLocationStore);
+    block->addField(0, QStringLiteral("Location (Alternate)"), cmbLocationAlternate);
+    block->addField(1, QStringLiteral("Invoice No"), txtinvoiceno);
+    block->addField(1, QStringLiteral("Customer Name"), cbosuppliername);
+    block->addField(1, QStringLiteral("Categories"), txtCategory);
+    block->addField(1, QStringLiteral("Price"), txtsellingprice);
+    block->addField(1, QStringLiteral("Qty"), txtqty);
+    block->addField(1, QStringLiteral("Date"), DateTime);
+
+    TXTID = makeLineEdit(QStringLiteral("TXTID"), this);
+    txtmktgprice = makeLineEdit(QStringLiteral("txtmktgprice"), this);
+    txtcostprice = makeLineEdit(QStringLiteral("txtcostprice"), this);
+    txtcriticallevel = makeLineEdit(QStringLiteral("txtcriticallevel"), this);
+    ChoiceListConfig classes;
+    classes.table = QStringLiteral("classification_table");
+    classes.column = QStringLiteral("classification");
+    classes.fillQuery = QStringLiteral("select * from classification_table order by classification");
+    classes.boxName = QStringLiteral("cboclass");
+    classes.idBoxName = QStringLiteral("txtidclass");
+    classes.addName = QStringLiteral("cmdaddchoices");
+    classes.removeName = QStringLiteral("cmdremovechoice");
+    classes.emptyAddClearsText = false;
+    classes.emptyAddFocuses = true;
+    classification = new ChoiceList(classes, db(), this);
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{TXTID, txtmktgprice, txtcostprice, txtcriticallevel, classification})
+        hidden->setVisible(false);
+
+    Setup s;
+    s.table = QStringLiteral("product_table");
+    s.idBox = TXTID;
+    s.fields = {{QStringLiteral("code"), txtcode},
+                {QStringLiteral("supplier_name"), cbosuppliername},
+                {QStringLiteral("Name"), txtProdName},
+                {QStringLiteral("Description"), txtProdDescription},
+                {QStringLiteral("Selling_Price"), txtsellingprice},
+                {QStringLiteral("qty"), txtqty},
+                {QStringLiteral("Category"), txtCategory},
+                {QStringLiteral("Location_store"), cmbLocationStore},
+                {QStringLiteral("Location_Alternate"), cmbLocationAlternate},
+                {QStringLiteral("DatenTime"), DateTime},
+                {QStringLiteral("InvoiceNo"), txtinvoiceno}};
+    s.fixedInsertValues = {{QStringLiteral("status"), StatusOnGoing}};
+    s.searchField = txtCategory;
+    s.searchColumn = QStringLiteral("category");
+    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY category");
+    s.listColumns = {"DatenTime",     "code", "Name",           "Description",        "supplier_name", "Category",
+                     "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID",
+                     "InvoiceNo"};
+    setUp(s, block);
+
+    const std::pair<QComboBox*, QString> matched[] = {{txtCategory, QStringLiteral("Category")},
+                                                      {cmbLocationStore, QStringLiteral("Location_store")},
+                                                      {cmbLocationAlternate, QStringLiteral("Location_Alternate")}};
+    for (const auto& [box, column] : matched) {
+        connect(box, &QComboBox::editTextChanged, this,
+                [this, box = box, column = column] { matchStoredValue(box, column); });
+        connect(box, &QComboBox::activated, this,
+                [this, box = box, column = column] { matchStoredValue(box, column); });
+    }
+}
+
+std::vector<QWidget*> frmproductmaintenance::stateFields() const
+{
+    return {cbosuppliername, classification->box(), txtcode, txtinvoiceno,    txtmktgprice,
+            txtcostprice,    txtsellingprice,       txtqty,  txtcriticallevel};
+}
+
+std::vector<bool> frmproductmaintenance::fieldStates(State state) const
+{
+    const bool open = state == State::Adding || state == State::Editing;
+    const bool customer = open || state == State::Loaded; // on at first opening, off after any reset
+    return {customer, open, open, true, open, open, open, open, open};
+}
+
+void frmproductmaintenance::ClearFields()
+{
+    // Name, Description, Categories, both locations and the date stay for the next receipt.
+    for (QComboBox* box : {cbosuppliername, classification->box()})
+        setComboText(box, QString());
+    for (QLineEdit* edit :
+         {txtcode, txtsellingprice, txtqty, txtinvoiceno, txtmktgprice, txtcostprice, txtcriticallevel})
+        edit->clear();
+}
+
+QWidget* frmproductmaintenance::addFocusField() const
+{
+    return txtcode;
+}
+
+void frmproductmaintenance::fillCategoryEntries()
+{
+    // The category shown stays for the next receipt.
+    fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category"),
+                     QStringLiteral("Category"), {}, ComboText::Keep);
+    db().CloseResult();
+}
+
+void frmproductmaintenance::loadFills()
+{
+    ignoreErrors([&] {
+        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by Category"),
+                         QStringLiteral("Category"));
+    });
+    ignoreErrors([&] {
+        fillComboEntries(cmbLocationStore, db(), QStringLiteral("select * from product_table order by Location_store"),
+                         QStringLiteral("Location_store"));
+    });
+    ignoreErrors([&] {
+        fillComboEntries(cmbLocationAlternate, db(),
+                         QStringLiteral("select * from product_table order by Location_Alternate"),
+                         QStringLiteral("Location_Alternate"));
+    });
+    ignoreErrors([&] {
+        fillComboEntries(cbosuppliername, db(), QStringLiteral("select * from customer_table order by customer_name"),
+                         QStringLiteral("customer_name"));
+    });
+    ignoreErrors([&] { db().CloseResult(); });
+    ignoreErrors([&] { DateTime->setDateTime(QDateTime::currentDateTime()); });
+    ignoreErrors([&] { classification->FillChoices(); });
+}
+
+void frmproductmaintenance::ownRefills()
+{
+    fillCategoryEntries();
+    classification->FillChoices();
+}
+
+void frmproductmaintenance::showFoundRow()
+{
+    // Name, Description, the locations, Invoice No and the date keep what they showed.
+    const QString id = db().FieldText(QStringLiteral("ID"));
+    const QString supplier = db().FieldText(QStringLiteral("supplier_name"));
+    const QString code = db().FieldText(QStringLiteral("code"));
+    const QString category = db().FieldText(QStringLiteral("Category"));
+    const QString mktg = db().FieldText(QStringLiteral("mktg_price"));
+    const QString cost = db().FieldText(QStringLiteral("cost_price"));
+    const QString price = db().FieldText(QStringLiteral("selling_price"));
+    const QString qty = db().FieldText(QStringLiteral("qty"));
+    TXTID->setText(id);
+    setComboText(cbosuppliername, supplier);
+    txtcode->setText(code);
+    setComboText(txtCategory, category);
+    txtmktgprice->setText(mktg);
+    txtcostprice->setText(cost);
+    txtsellingprice->setText(price);
+    txtqty->setText(qty);
+}
+
+void frmproductmaintenance::matchStoredValue(QComboBox* box, const QString& column)
+{
+    if (m_matching)
+        return;
+    const QString typed = box->currentText();
+    QString stored;
+    bool found = false;
+    // Only the first row in the database's order matters, so one indexed row is read.
+    runReported(QStringLiteral("Matching \"%1\"").arg(typed), [&] {
+        db().Query(QStringLiteral("select %1 from product_table where %1 = ? limit 1").arg(column), {typed});
+        found = !db().AtEnd();
+        if (found)
+            stored = db().FieldText(0);
+    });
+    if (!found || stored == typed)
+        return;
+    m_matching = true;
+    const int cursor = box->lineEdit()->cursorPosition();
+    box->setEditText(stored);
+    box->lineEdit()->setCursorPosition(qMin(cursor, int(stored.size())));
+    m_matching = false;
+}

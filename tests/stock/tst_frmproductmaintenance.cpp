@@ -1,0 +1,332 @@
+#include "data/values.h"
+#include "messagerecorder.h"
+#include "platform/datepicker.h"
+#include "platform/listview.h"
+#include "stock/frmproductmaintenance.h"
+#include "testdatabase.h"
+#include "testmain.h"
+#include "widgethelpers.h"
+
+#include <memory>
+
+using Answer = MessageBox::Answer;
+
+namespace {
+const QStringList Stock = {"code",      "supplier_name", "Name",           "Description",        "selling_price",
+                           "qty",       "Category",      "Location_store", "Location_Alternate", "DatenTime",
+                           "InvoiceNo", "status"};
+const QStringList Buttons = {"cmdadd", "CMDEDIT", "cmddelete", "cmdsave", "CMDCANCEL"};
+// Customer Name, Code, Price, Qty, Invoice No.
+const QStringList Fields = {"cbosuppliername", "txtcode", "txtsellingprice", "txtqty", "txtinvoiceno"};
+
+QString flags(QObject* w, const QStringList& names)
+{
+    QString out;
+    for (const QString& n : names)
+        out += isEnabled(w, n) ? 'T' : 'F';
+    return out;
+}
+} // namespace
+
+class TestProductMaintenance : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<frmproductmaintenance> w;
+
+    void open()
+    {
+        w = std::make_unique<frmproductmaintenance>();
+        w->Load();
+        w->show();
+    }
+    ListView* list() { return control<ListView>(w.get(), "ListView1"); }
+    void saveWithMessage(MessageRecorder& messages)
+    {
+        messages.expect();
+        click(w.get(), "cmdsave");
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<TestDatabase>();
+        t->insert("customer_table", {"customer_name"}, {"Zed Co"});
+        t->insert("customer_table", {"customer_name"}, {"Able Co"});
+        t->insert("product_table", Stock,
+                  {"B-1", "Able Co", "Bolt", "M6", "2", "10", "Bolts", "Shelf A", "Back", "3/1/2024 9:00:00 AM", "INV1",
+                   "on going"});
+        t->insert("product_table", Stock,
+                  {"N-1", "Zed Co", "Nut", "M6", "1", "5", "Nuts", "Shelf B", "Shelf A", "", "INV2", "on going"});
+        t->insert(
+            "product_table", Stock,
+            {"B-2", "Zed Co", "Bolt", "M8", "3", "7", "Bolts", "Shelf A", "Back", "3/2/2024", "INV3", "need to order"});
+    }
+    void cleanup()
+    {
+        w.reset();
+        t.reset();
+    }
+
+    void loadFillsListAndEntries()
+    {
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Component Maintenance"));
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("TFFFF"));
+        QCOMPARE(flags(w.get(), Fields), QStringLiteral("TFFFT"));
+        QCOMPARE(listRows(list()),
+                 (QStringList{"3/1/2024 9:00:00 AM|B-1|Bolt|M6|Able Co|Bolts|2|10|Shelf A|Back|on going|1|INV1",
+                              "3/2/2024|B-2|Bolt|M8|Zed Co|Bolts|3|7|Shelf A|Back|need to order|3|INV3",
+                              "|N-1|Nut|M6|Zed Co|Nuts|1|5|Shelf B|Shelf A|on going|2|INV2"}));
+        QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Bolts", "Nuts"}));
+        QCOMPARE(comboEntries(w.get(), "cmbLocationStore"), (QStringList{"Shelf A", "Shelf A", "Shelf B"}));
+        QCOMPARE(comboEntries(w.get(), "cmbLocationAlternate"), (QStringList{"Back", "Back", "Shelf A"}));
+        QCOMPARE(comboEntries(w.get(), "cbosuppliername"), (QStringList{"Able Co", "Zed Co"}));
+        QVERIFY(w->DateTime->dateTime() >= before);
+    }
+
+    // ADD EDIT DELETE SAVE CANCEL; Customer Name, Code, Price, Qty, Invoice No.
+    void stateTable_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("ADD") << QStringList{"add"} << "FFFTT"
+                             << "TTTTT";
+        QTest::newRow("ADD CANCEL") << QStringList{"add", "cancel"} << "TFFFF"
+                                    << "FFFFT";
+        QTest::newRow("ADD SAVE") << QStringList{"add", "save"} << "TFFFF"
+                                  << "FFFFT";
+        QTest::newRow("FIND hit") << QStringList{"findhit"} << "FTTFF"
+                                  << "FFFFT";
+        QTest::newRow("FIND miss") << QStringList{"findmiss"} << "TFFFF"
+                                   << "FFFFT";
+        QTest::newRow("click") << QStringList{"click"} << "FTTFT"
+                               << "FFFFT";
+        QTest::newRow("click EDIT") << QStringList{"click", "edit"} << "FFFTT"
+                                    << "TTTTT";
+        QTest::newRow("click DELETE No") << QStringList{"click", "delno"} << "FTTFT"
+                                         << "FFFFT";
+        QTest::newRow("click DELETE Yes") << QStringList{"click", "delyes"} << "TFFFF"
+                                          << "FFFFT";
+        QTest::newRow("CLOSE") << QStringList{"close"} << "TFFFF"
+                               << "FFFFT";
+    }
+    void stateTable()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, buttons);
+        QFETCH(QString, fields);
+        open();
+        MessageRecorder messages;
+        for (const QString& step : steps) {
+            if (step == "add")
+                click(w.get(), "cmdadd");
+            else if (step == "edit")
+                click(w.get(), "CMDEDIT");
+            else if (step == "save")
+                saveWithMessage(messages);
+            else if (step == "cancel")
+                click(w.get(), "CMDCANCEL");
+            else if (step == "close")
+                click(w.get(), "CMDCLOSE");
+            else if (step == "findhit" || step == "findmiss") {
+                typeInto(w.get(), "txtCategory", step == "findhit" ? "Nuts" : "Washers");
+                if (step == "findmiss")
+                    messages.expect();
+                click(w.get(), "cmdfind");
+            } else if (step == "click")
+                list()->clickRow(0);
+            else if (step == "delyes" || step == "delno") {
+                messages.expect(step == "delyes" ? Answer::Yes : Answer::No);
+                if (step == "delyes")
+                    messages.expect();
+                click(w.get(), "cmddelete");
+            }
+        }
+        QVERIFY(messages.allAnswered());
+        QCOMPARE(flags(w.get(), Buttons), buttons);
+        QCOMPARE(flags(w.get(), Fields), fields);
+    }
+
+    void receiptsBecomeNewRowsOnGoing()
+    {
+        open();
+        MessageRecorder messages;
+        w->DateTime->setDateTime(QDateTime(QDate(2024, 5, 6), QTime(14, 5, 9)));
+        for (const char* qty : {"4", "6"}) {
+            click(w.get(), "cmdadd");
+            QVERIFY(w->txtcode->hasFocus() || !QApplication::focusWidget());
+            typeInto(w.get(), "txtcode", "B-1"); // a code already stored: still a new row
+            typeInto(w.get(), "txtProdName", "Bolt");
+            typeInto(w.get(), "txtqty", qty);
+            typeInto(w.get(), "txtsellingprice", "2.50");
+            typeInto(w.get(), "cbosuppliername", "Able Co");
+            typeInto(w.get(), "txtCategory", "Bolts");
+            typeInto(w.get(), "txtinvoiceno", "INV9");
+            saveWithMessage(messages);
+            QCOMPARE(messages.shown().last().text, QStringLiteral("New Record has been saved"));
+        }
+        QCOMPARE(
+            t->rows("select code, qty, status, DatenTime, selling_price, supplier_name, InvoiceNo, classification, "
+                    "article, mktg_price, cost_price, critical_level, Prod_Name from product_table where ID > 3"),
+            (QList<QStringList>{{"B-1", "4", "on going", "5/6/2024 2:05:09 PM", "2.50", "Able Co", "INV9", "<NULL>",
+                                 "<NULL>", "<NULL>", "<NULL>", "<NULL>", "<NULL>"},
+                                {"B-1", "6", "on going", "5/6/2024 2:05:09 PM", "2.50", "Able Co", "INV9", "<NULL>",
+                                 "<NULL>", "<NULL>", "<NULL>", "<NULL>", "<NULL>"}}));
+        QCOMPARE(t->value("select qty from product_table where ID = 1"), QStringLiteral("10"));
+        // What SAVE clears and what it keeps for the next receipt.
+        for (const char* cleared : {"txtcode", "cbosuppliername", "txtsellingprice", "txtqty", "txtinvoiceno"})
+            QCOMPARE(textOf(w.get(), cleared), QString());
+        QCOMPARE(textOf(w.get(), "txtProdName"), QStringLiteral("Bolt"));
+        QCOMPARE(textOf(w.get(), "txtCategory"), QStringLiteral("Bolts"));
+        QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Bolts", "Bolts", "Bolts", "Nuts"}));
+        QCOMPARE(list()->rowCount(), 5);
+    }
+
+    void emptyReceiptStoresEmptyTexts()
+    {
+        open();
+        MessageRecorder messages;
+        w->DateTime->setDateTime(QDateTime(QDate(2017, 3, 16), QTime(0, 0)));
+        click(w.get(), "cmdadd");
+        saveWithMessage(messages);
+        QCOMPARE(t->rows("select code, qty, Name, status, DatenTime from product_table where ID = 4"),
+                 (QList<QStringList>{{"", "", "", "on going", "3/16/2017"}}));
+    }
+
+    void pickerKeepsItsTimeWhenAnotherDayIsPicked()
+    {
+        open();
+        w->DateTime->setDateTime(QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0)));
+        w->DateTime->setDate(QDate(2024, 5, 9));
+        QCOMPARE(w->DateTime->valueText(), QStringLiteral("5/9/2024 8:30:00 AM"));
+    }
+
+    void findLoadsTheFirstRowOfTheCategory()
+    {
+        open();
+        MessageRecorder messages;
+        typeInto(w.get(), "txtProdName", "shown name");
+        typeInto(w.get(), "txtCategory", "bolts");
+        click(w.get(), "cmdfind");
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("1"));
+        QCOMPARE(textOf(w.get(), "txtcode"), QStringLiteral("B-1"));
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Able Co"));
+        QCOMPARE(textOf(w.get(), "txtqty"), QStringLiteral("10"));
+        QCOMPARE(textOf(w.get(), "txtCategory"), QStringLiteral("Bolts"));
+        QCOMPARE(textOf(w.get(), "txtProdName"), QStringLiteral("shown name")); // not copied by FIND
+        QCOMPARE(list()->rowCount(), 3);
+
+        // EDIT and SAVE write what the window shows; the status stays.
+        click(w.get(), "CMDEDIT");
+        QCOMPARE(w->editMode(), 1);
+        typeInto(w.get(), "txtqty", "12");
+        w->DateTime->setDateTime(QDateTime(QDate(2024, 6, 1), QTime(10, 0, 0)));
+        saveWithMessage(messages);
+        QCOMPARE(messages.shown().last().text, QStringLiteral("Existing Record has been updated"));
+        QCOMPARE(t->rows("select Name, qty, status, DatenTime, InvoiceNo from product_table where ID = 1"),
+                 (QList<QStringList>{{"shown name", "12", "on going", "6/1/2024 10:00:00 AM", ""}}));
+        QCOMPARE(t->count("product_table"), 3);
+    }
+
+    void listClickCopiesTheRow()
+    {
+        open();
+        const QDateTime before = w->DateTime->dateTime();
+        list()->clickRow(2); // N-1, its Date text empty
+        QCOMPARE(w->DateTime->dateTime(), before);
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
+        QCOMPARE(textOf(w.get(), "txtcode"), QStringLiteral("N-1"));
+        QCOMPARE(textOf(w.get(), "cmbLocationAlternate"), QStringLiteral("Shelf A"));
+        QCOMPARE(textOf(w.get(), "txtinvoiceno"), QStringLiteral("INV2"));
+        list()->clickRow(0);
+        QCOMPARE(w->DateTime->valueText(), QStringLiteral("3/1/2024 9:00:00 AM"));
+        QCOMPARE(textOf(w.get(), "txtProdDescription"), QStringLiteral("M6"));
+    }
+
+    // A typed value takes the letter case of the stored value of the same column, and only of that column.
+    void storedValueMatch_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("alternate") << "cmbLocationAlternate"
+                                   << "shelf a"
+                                   << "Shelf A";
+        QTest::newRow("only a store location") << "cmbLocationAlternate"
+                                               << "shelf b"
+                                               << "shelf b";
+        QTest::newRow("store") << "cmbLocationStore"
+                               << "SHELF B"
+                               << "Shelf B";
+        QTest::newRow("category") << "txtCategory"
+                                  << "nuts"
+                                  << "Nuts";
+        QTest::newRow("new value") << "txtCategory"
+                                   << "Washers"
+                                   << "Washers";
+    }
+    void storedValueMatch()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        open();
+        typeInto(w.get(), box, QString());
+        QTest::keyClicks(control<QComboBox>(w.get(), box)->lineEdit(), typed);
+        QCOMPARE(textOf(w.get(), box), shown);
+    }
+
+    void deleteRemovesTheShownRowAfterYes()
+    {
+        open();
+        MessageRecorder messages;
+        list()->clickRow(1); // ID 3
+        messages.expectNo();
+        click(w.get(), "cmddelete");
+        QCOMPARE(t->count("product_table"), 3);
+        messages.expectYes();
+        messages.expect();
+        click(w.get(), "cmddelete");
+        QCOMPARE(messages.shown().last().text, QStringLiteral("Existing Record has been deleted!"));
+        QCOMPARE(t->value("select group_concat(ID) from (select ID from product_table order by ID)"),
+                 QStringLiteral("1,2"));
+        QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Nuts"}));
+        QCOMPARE(list()->rowCount(), 2);
+    }
+
+    void closeThenShowAgainIsIdle()
+    {
+        open();
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtcode", "half");
+        click(w.get(), "CMDCLOSE");
+        QVERIFY(!w->isVisible());
+        w->show();
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("TFFFF"));
+        QVERIFY(!isEnabled(w.get(), "cbosuppliername"));
+        QCOMPARE(textOf(w.get(), "txtcode"), QString());
+        QCOMPARE(t->count("product_table"), 3);
+    }
+
+    void saveFailureKeepsTheReceipt()
+    {
+        open();
+        MessageRecorder messages;
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtcode", "keep me");
+        t->db().Execute("ALTER TABLE product_table RENAME TO product_gone");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(textOf(w.get(), "txtcode"), QStringLiteral("keep me"));
+        QVERIFY(isEnabled(w.get(), "cmdsave"));
+    }
+};
+
+INVENTORY_TEST_MAIN(TestProductMaintenance)
+#include "tst_frmproductmaintenance.moc"
