@@ -290,13 +290,16 @@ void DemoWriter::writeStock(int rows)
         QString code, name, description, category;
         int priceCents;
     };
+    constexpr size_t MaxItems = 20000;
     std::vector<Item> items;
     std::array<int, Categories.size()> serials{};
     m_articles.reserve(size_t(std::min(rows, 5000)));
 
     for (int row = 0; row < rows; ++row) {
-        // Some receipts are of an item received before: same code, name and price, a row of its own.
-        if (items.empty() || !m_random.chance(30)) {
+        // Some receipts are of an item received before: same code, name and price, a row of its own. A shop
+        // carries some thousands of items, so huge tables repeat them.
+        const bool newItem = items.empty() || (!m_random.chance(30) && items.size() < MaxItems);
+        if (newItem) {
             const size_t c = size_t(m_random.below(int(Categories.size())));
             const Category& category = Categories[c];
             const QString code = QStringLiteral("%1-%2")
@@ -309,7 +312,7 @@ void DemoWriter::writeStock(int rows)
             items.push_back({code, name, QStringLiteral("%1, %2").arg(grade, finish),
                              QString::fromLatin1(category.name), m_random.between(50, 25000)});
         }
-        const Item& item = m_random.chance(30) ? m_random.pick(items) : items.back();
+        const Item& item = newItem ? items.back() : m_random.pick(items);
 
         const int qty = m_random.between(0, 400);
         const QDateTime received = timeOfDay(m_today.addDays(-m_random.below(730)));

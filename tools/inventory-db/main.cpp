@@ -134,7 +134,8 @@ Arguments parseArguments(const QStringList& arguments)
 
 int runInit(const Arguments& args)
 {
-    // The target is checked before the password is asked for, and again when the file is made.
+    // The target (and that its folder takes a new file) is checked before the password is asked for, and again
+    // when the file is made.
     {
         NewDatabaseFile probe(args.file);
     }
@@ -167,9 +168,10 @@ int runDemo(const Arguments& args)
         logins = createDemoDatabase(db, args.rows);
     }
     file.moveIntoPlace();
-    printLine(stdout, QStringLiteral("Created %1 with %2 stock rows and invented sample data in every table.")
+    printLine(stdout, QStringLiteral("Created %1 with %2 stock %3 and invented sample data in every table.")
                           .arg(args.file)
-                          .arg(args.rows));
+                          .arg(args.rows)
+                          .arg(args.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     for (const DemoLogin& login : logins)
         printLine(stdout, QStringLiteral("%1 login: %2 / %3").arg(login.position, login.userName, login.password));
     printLine(stdout, QStringLiteral("The passwords are shown only this once."));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
