@@ -1,4 +1,263 @@
-int main()
+// inventory-db: makes and checks the inventory.mdb files that the program opens but never creates.
+
+#include "app/passwords.h"
+#include "data/databaseconnection.h"
+#include "data/schema.h"
+#include "demodata.h"
+#include "newdatabasefile.h"
+#include "passwordinput.h"
+#include "toolerror.h"
+
+#include <cstdio>
+#include <map>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <set>
+
+namespace {
+
+const char UsageText[] = R"(Usage: inventory-db <command> [options]
+
+Commands:
+  init --admin NAME [--password-stdin] [--file PATH]
+        Create a new database with every table and index and one account NAME of position
+        "Administrator". Its password is asked twice on the terminal, or, with --password-stdin,
+        read from the first line of standard input.
+  demo [--rows N] [--file PATH]
+        Create a database with invented sample data in every table and N stock rows (default 40).
+        Prints the generated administrator and staff logins once.
+  check [--file PATH]
+        Check the database's integrity and that every table and column is there.
+        Exit status 0 only when both checks pass.
+
+Options:
+  --file PATH   the database file (default: inventory.mdb beside this tool)
+  -h, --help    show this text
+
+init and demo never overwrite an existing file.
+)";
+
+constexpr int DefaultDemoRows = 40;
+constexpr int MaxDemoRows = 10'000'000;
+
+void printLine(FILE* stream, const QString& text)
 {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+// Driver texts may span lines; every error is reported on one.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+ToolError usageError(const QString& message)
+{
+    return ToolError{message + QStringLiteral(" (see inventory-db --help)"), ToolError::Usage};
+}
+
+struct Arguments
+{
+    bool help = false;
+    QString command;
+    QString file;
+    QString admin;
+    bool passwordStdin = false;
+    int rows = DefaultDemoRows;
+};
+
+Arguments parseArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption file(QStringLiteral("file"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption admin(QStringLiteral("admin"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
+    const QCommandLineOption rows(QStringLiteral("rows"), QString(), QStringLiteral("N"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({file, admin, passwordStdin, rows, help});
+    if (!parser.parse(arguments))
+        throw usageError(parser.errorText().remove(QLatin1Char('\n')));
+
+    Arguments result;
+    if (parser.isSet(help)) {
+        result.help = true;
+        return result;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        throw usageError(QStringLiteral("no command given"));
+    if (positional.size() > 1)
+        throw usageError(QStringLiteral("unexpected argument '%1'").arg(positional[1]));
+    result.command = positional.first();
+
+    static const std::map<QString, std::set<QString>> allowed = {
+        {QStringLiteral("init"), {QStringLiteral("file"), QStringLiteral("admin"), QStringLiteral("password-stdin")}},
+        {QStringLiteral("demo"), {QStringLiteral("file"), QStringLiteral("rows")}},
+        {QStringLiteral("check"), {QStringLiteral("file")}},
+    };
+    const auto command = allowed.find(result.command);
+    if (command == allowed.end())
+        throw usageError(QStringLiteral("unknown command '%1'").arg(result.command));
+    for (const QString& name : parser.optionNames()) {
+        if (!command->second.count(name))
+            throw usageError(QStringLiteral("option --%1 does not apply to %2").arg(name, result.command));
+        if (parser.values(name).size() > 1)
+            throw usageError(QStringLiteral("option --%1 is given more than once").arg(name));
+    }
+
+    if (parser.isSet(file)) {
+        if (parser.value(file).isEmpty())
+            throw usageError(QStringLiteral("--file needs a path"));
+        result.file = QFileInfo(parser.value(file)).absoluteFilePath();
+    } else {
+        result.file = QCoreApplication::applicationDirPath() + QStringLiteral("/inventory.mdb");
+    }
+    if (result.command == QLatin1String("init")) {
+        if (!parser.isSet(admin))
+            throw usageError(QStringLiteral("init needs --admin NAME"));
+        result.admin = parser.value(admin);
+        if (result.admin.trimmed().isEmpty())
+            throw usageError(QStringLiteral("--admin needs a name"));
+        result.passwordStdin = parser.isSet(passwordStdin);
+    }
+    if (parser.isSet(rows)) {
+        bool ok = false;
+        result.rows = parser.value(rows).toInt(&ok);
+        if (!ok || result.rows < 1 || result.rows > MaxDemoRows)
+            throw usageError(QStringLiteral("--rows needs a whole number from 1 to %1").arg(MaxDemoRows));
+    }
+    return result;
+}
+
+int runInit(const Arguments& args)
+{
+    // The target (and that its folder takes a new file) is checked before the password is asked for, and again
+    // when the file is made.
+    {
+        NewDatabaseFile probe(args.file);
+    }
+    const QString password = args.passwordStdin ? passwordFromStandardInput() : passwordFromTerminal(args.admin);
+    const QString hash = HashPassword(password);
+
+    NewDatabaseFile file(args.file);
+    {
+        DatabaseConnection db;
+        db.OpenFile(file.temporaryPath(), true);
+        createSchema(db);
+        db.Execute(QStringLiteral("INSERT INTO security_tbl (user_name, password, position) VALUES (?, ?, ?)"),
+                   {args.admin, hash, QStringLiteral("Administrator")});
+    }
+    file.moveIntoPlace();
+    printLine(stdout, QStringLiteral("Created %1 with the administrator account %2.").arg(args.file, args.admin));
     return 0;
+}
+
+int runDemo(const Arguments& args)
+{
+    NewDatabaseFile file(args.file);
+    std::vector<DemoLogin> logins;
+    {
+        DatabaseConnection db;
+        db.OpenFile(file.temporaryPath(), true);
+        // Room for the whole new file in memory: pages spilled in the middle of the one transaction would each be
+        // written, read back and journaled.
+        db.Execute(QStringLiteral("PRAGMA cache_size=-262144"));
+        logins = createDemoDatabase(db, args.rows);
+    }
+    file.moveIntoPlace();
+    printLine(stdout, QStringLiteral("Created %1 with %2 stock %3 and invented sample data in every table.")
+                          .arg(args.file)
+                          .arg(args.rows)
+                          .arg(args.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+    for (const DemoLogin& login : logins)
+        printLine(stdout, QStringLiteral("%1 login: %2 / %3").arg(login.position, login.userName, login.password));
+    printLine(stdout, QStringLiteral("The passwords are shown only this once."));
+    return 0;
+}
+
+int runCheck(const Arguments& args)
+{
+    const QFileInfo info(args.file);
+    if (!info.exists())
+        throw ToolError{QStringLiteral("%1 does not exist").arg(args.file)};
+    if (!info.isFile())
+        throw ToolError{QStringLiteral("%1 is not a file").arg(args.file)};
+    DatabaseConnection db;
+    try {
+        db.OpenFile(args.file);
+    } catch (const DatabaseError& e) {
+        QString text = e.driverText();
+        const QString pathSuffix = QStringLiteral(": ") + args.file;
+        if (text.endsWith(pathSuffix))
+            text.chop(pathSuffix.size());
+        throw ToolError{QStringLiteral("cannot open %1: %2").arg(args.file, oneLine(text))};
+    }
+
+    printLine(stdout, QStringLiteral("Checking %1").arg(args.file));
+    QStringList integrity;
+    try {
+        db.Query(QStringLiteral("PRAGMA integrity_check"));
+        for (; !db.AtEnd(); db.MoveNext())
+            integrity << db.FieldText(0);
+        if (integrity == QStringList{QStringLiteral("ok")})
+            integrity.clear();
+    } catch (const DatabaseError& e) {
+        integrity << oneLine(e.driverText());
+    }
+    QStringList schema;
+    try {
+        schema = schemaProblems(db);
+    } catch (const DatabaseError& e) {
+        schema << oneLine(e.driverText());
+    }
+
+    if (integrity.isEmpty()) {
+        printLine(stdout, QStringLiteral("Integrity: ok"));
+    } else {
+        printLine(stdout, QStringLiteral("Integrity: %1 problem(s)").arg(integrity.size()));
+        for (const QString& problem : std::as_const(integrity))
+            printLine(stdout, QStringLiteral("  ") + problem);
+    }
+    if (schema.isEmpty()) {
+        printLine(stdout,
+                  QStringLiteral("Tables: ok (all %1 tables with their columns)").arg(tableDefinitions().size()));
+    } else {
+        printLine(stdout, QStringLiteral("Tables: %1 problem(s)").arg(schema.size()));
+        for (const QString& problem : std::as_const(schema))
+            printLine(stdout, QStringLiteral("  ") + problem);
+    }
+    const bool sound = integrity.isEmpty() && schema.isEmpty();
+    printLine(stdout, sound ? QStringLiteral("Result: the database is sound")
+                            : QStringLiteral("Result: the database has problems"));
+    return sound ? 0 : ToolError::Failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const Arguments args = parseArguments(QCoreApplication::arguments());
+        if (args.help) {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+        if (args.command == QLatin1String("init"))
+            return runInit(args);
+        if (args.command == QLatin1String("demo"))
+            return runDemo(args);
+        return runCheck(args);
+    } catch (const ToolError& e) {
+        printLine(stderr, QStringLiteral("inventory-db: ") + e.message);
+        return e.exitCode;
+    } catch (const DatabaseError& e) {
+        printLine(stderr, QStringLiteral("inventory-db: database error: ") + oneLine(e.driverText()));
+    } catch (const std::exception& e) {
+        printLine(stderr, QStringLiteral("inventory-db: ") + oneLine(QString::fromLocal8Bit(e.what())));
+    }
+    return ToolError::Failed;
 }

@@ -1,0 +1,340 @@
+#include "app/passwords.h"
+#include "data/databaseconnection.h"
+#include "data/schema.h"
+#include "data/values.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1; // -1 when the tool did not exit normally
+    QString out;
+    QString err;
+};
+
+QString toolPath()
+{
+    return qEnvironmentVariable("INVENTORY_DB_TOOL");
+}
+
+QProcessEnvironment toolEnvironment()
+{
+    // The tool writes dates in the regional settings; these make them readable with the test's en_US.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    return env;
+}
+
+Run runTool(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(toolEnvironment());
+    process.start(toolPath(), arguments);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(300000);
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QStringList entries(const QString& directory)
+{
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QString value(DatabaseConnection& db, const QString& sql, const SqlParams& params = {})
+{
+    db.Query(sql, params);
+    return db.AtEnd() ? QStringLiteral("<none>") : db.FieldText(0);
+}
+
+int count(DatabaseConnection& db, const QString& table)
+{
+    return value(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
+}
+
+} // namespace
+
+class TestInventoryDb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(toolPath()).isExecutable(), "INVENTORY_DB_TOOL must name the built inventory-db");
+    }
+
+    void helpPrintsUsage()
+    {
+        const Run run = runTool({QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        for (const char* word :
+             {"Usage: inventory-db", "init", "--admin", "--password-stdin", "demo", "--rows", "check"})
+            QVERIFY2(run.out.contains(QLatin1String(word)), word);
+    }
+
+    void initMakesSoundDatabaseWithHashedAdministrator_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("line") << QByteArray("Kettle Drum 42\n") << "Kettle Drum 42";
+        QTest::newRow("no line end") << QByteArray("Kettle Drum 42") << "Kettle Drum 42";
+        QTest::newRow("first line only") << QByteArray("alpha\nbeta\n") << "alpha";
+        QTest::newRow("CR LF") << QByteArray("alpha\r\n") << "alpha";
+        QTest::newRow("not ASCII") << QByteArray("Grüße, Ωμέγα\n") << QString::fromUtf8("Grüße, Ωμέγα");
+    }
+    void initMakesSoundDatabaseWithHashedAdministrator()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.mdb");
+
+        const Run init = runTool({"init", "--file", path, "--admin", "Store Keeper", "--password-stdin"}, input);
+        QCOMPARE(init.exitCode, 0);
+        QCOMPARE(init.err, QString());
+        QVERIFY(!init.out.contains(password));
+        QCOMPARE(entries(dir.path()), QStringList{"inventory.mdb"}); // no temporary file left beside it
+
+        const Run check = runTool({"check", "--file", path});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+
+        DatabaseConnection db;
+        db.OpenFile(path);
+        db.Query("SELECT user_name, password, position FROM security_tbl");
+        QCOMPARE(db.result().rowCount(), 1);
+        QCOMPARE(db.FieldText("user_name"), QString("Store Keeper"));
+        QCOMPARE(db.FieldText("position"), QString("Administrator"));
+        const QString stored = db.FieldText("password");
+        QVERIFY(isPasswordHash(stored));
+        QVERIFY(!stored.contains(password));
+        QVERIFY(VerifyPassword(password, stored).right);
+        QVERIFY(!VerifyPassword(password + "x", stored).right);
+        for (const TableDefinition& table : tableDefinitions())
+            if (table.name != "security_tbl")
+                QVERIFY2(count(db, table.name) == 0, qPrintable(table.name));
+    }
+
+    // Every refusal: non-zero exit, one line on stderr, nothing on stdout, the folder as it was.
+    void refusesWithOneLineAndLeavesFilesAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // DIR stands for the test's folder
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("existing"); // contents of DIR/x.mdb before the run; "<none>" for no file
+
+        const QByteArray none = "<none>";
+        const QByteArray letter = "Dear shop, this is a letter and not a database at all. Regards.\n";
+        const QString x = "DIR/x.mdb";
+        QTest::newRow("no command") << QStringList{} << QByteArray() << none;
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray() << none;
+        QTest::newRow("two commands") << QStringList{"check", "demo", "--file", x} << QByteArray() << none;
+        QTest::newRow("unknown option") << QStringList{"check", "--file", x, "--bogus"} << QByteArray() << none;
+        QTest::newRow("option of another command")
+            << QStringList{"check", "--file", x, "--rows", "5"} << QByteArray() << none;
+        QTest::newRow("file without value") << QStringList{"demo", "--file"} << QByteArray() << none;
+        QTest::newRow("init without admin")
+            << QStringList{"init", "--file", x, "--password-stdin"} << QByteArray("pw\n") << none;
+        QTest::newRow("admin without value") << QStringList{"init", "--file", x, "--admin"} << QByteArray() << none;
+        QTest::newRow("empty admin") << QStringList{"init", "--file", x, "--admin", "", "--password-stdin"}
+                                     << QByteArray("pw\n") << none;
+        QTest::newRow("no password on stdin")
+            << QStringList{"init", "--file", x, "--admin", "a", "--password-stdin"} << QByteArray() << none;
+        QTest::newRow("empty password") << QStringList{"init", "--file", x, "--admin", "a", "--password-stdin"}
+                                        << QByteArray("\n") << none;
+        QTest::newRow("no terminal to ask on")
+            << QStringList{"init", "--file", x, "--admin", "a"} << QByteArray("pw\n") << none;
+        QTest::newRow("rows not a number")
+            << QStringList{"demo", "--file", x, "--rows", "many"} << QByteArray() << none;
+        QTest::newRow("rows zero") << QStringList{"demo", "--file", x, "--rows", "0"} << QByteArray() << none;
+        QTest::newRow("init over a file")
+            << QStringList{"init", "--file", x, "--admin", "a", "--password-stdin"} << QByteArray("pw\n") << letter;
+        QTest::newRow("demo over a file") << QStringList{"demo", "--file", x} << QByteArray() << letter;
+        QTest::newRow("demo over an empty file") << QStringList{"demo", "--file", x} << QByteArray() << QByteArray();
+        QTest::newRow("missing folder") << QStringList{"init",    "--file", "/nonexistent/dir/x.mdb",
+                                                       "--admin", "a",      "--password-stdin"}
+                                        << QByteArray("pw\n") << none;
+        QTest::newRow("folder nobody may write")
+            << QStringList{"demo", "--file", "/proc/inventory-test.mdb"} << QByteArray() << none;
+        QTest::newRow("check a missing file") << QStringList{"check", "--file", x} << QByteArray() << none;
+        QTest::newRow("check a letter") << QStringList{"check", "--file", x} << QByteArray() << letter;
+        QTest::newRow("check an empty file") << QStringList{"check", "--file", x} << QByteArray() << QByteArray();
+    }
+    void refusesWithOneLineAndLeavesFilesAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.mdb");
+        if (existing != "<none>") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(existing);
+        }
+        const QStringList before = entries(dir.path());
+        for (QString& argument : arguments)
+            argument.replace("DIR", dir.path());
+
+        const Run run = runTool(arguments, input);
+        QVERIFY2(run.exitCode > 0, qPrintable(QString::number(run.exitCode)));
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith("inventory-db: ") && run.err.endsWith('\n') && run.err.count('\n') == 1,
+                 qPrintable(run.err));
+        QCOMPARE(entries(dir.path()), before);
+        if (existing != "<none>")
+            QCOMPARE(contents(path), existing);
+        QVERIFY(!QFile::exists("/proc/inventory-test.mdb"));
+    }
+
+    void refusesFolderWithoutWriteAccess()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const Run run = runTool({"init", "--file", dir.filePath("x.mdb"), "--admin", "a", "--password-stdin"}, "pw\n");
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(run.exitCode > 0);
+        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    void demoFillsEveryTableAndPrintsWorkingLogins_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("stockRows");
+        QTest::newRow("default") << QStringList{} << 40;
+        QTest::newRow("500 rows") << QStringList{"--rows", "500"} << 500;
+    }
+    void demoFillsEveryTableAndPrintsWorkingLogins()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(int, stockRows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.mdb");
+        const Run demo = runTool(QStringList{"demo", "--file", path} + extra);
+        QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
+        QCOMPARE(entries(dir.path()), QStringList{"inventory.mdb"});
+        const Run check = runTool({"check", "--file", path});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+
+        DatabaseConnection db;
+        db.OpenFile(path);
+        QCOMPARE(count(db, "product_table"), stockRows);
+        for (const TableDefinition& table : tableDefinitions())
+            QVERIFY2(count(db, table.name) > 0, qPrintable(table.name));
+
+        // Each printed login works, and the database holds only its hash.
+        const QList<QPair<QString, QString>> logins = {{"Administrator", "admin"}, {"Staff", "staff"}};
+        for (const auto& [position, user] : logins) {
+            const QRegularExpression line(QStringLiteral("^%1 login: %2 / (\\S{12})$").arg(position, user),
+                                          QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch match = line.match(demo.out);
+            QVERIFY2(match.hasMatch(), qPrintable(demo.out));
+            const QString stored = value(db, "SELECT password FROM security_tbl WHERE user_name = ?", {user});
+            QVERIFY(isPasswordHash(stored));
+            QVERIFY(VerifyPassword(match.captured(1), stored).right);
+            QCOMPARE(value(db, "SELECT position FROM security_tbl WHERE user_name = ?", {user}), position);
+        }
+
+        // Stock rows look like the ones the windows write: every one dated with a time of day, and a status that
+        // agrees with its quantity wherever it has a re-order level.
+        db.Query("SELECT qty, critical_level, status, DatenTime, code, Name, Category FROM product_table");
+        for (; !db.AtEnd(); db.MoveNext()) {
+            const QDateTime received = parseDateText(db.FieldText("DatenTime"));
+            QVERIFY2(received.isValid() && received.time() != QTime(0, 0), qPrintable(db.FieldText("DatenTime")));
+            QVERIFY(!db.FieldText("code").isEmpty() && !db.FieldText("Name").isEmpty());
+            QVERIFY(!db.FieldText("Category").isEmpty());
+            const QString status = db.FieldText("status");
+            if (db.FieldIsNull("critical_level")) {
+                QCOMPARE(status, StatusOnGoing);
+            } else {
+                const bool below = leadingNumber(db.FieldText("qty")) < leadingNumber(db.FieldText("critical_level"));
+                QCOMPARE(status, below ? StatusNeedToOrder : StatusOnGoing);
+            }
+        }
+        QVERIFY(value(db, "SELECT count(DISTINCT Category) FROM product_table").toInt() >= 10);
+        QVERIFY(value(db, "SELECT count(*) FROM product_table WHERE status = ?", {StatusNeedToOrder}).toInt() > 0);
+        QVERIFY(value(db,
+                      "SELECT count(*) FROM product_table WHERE Prod_Name IS NOT NULL AND Prod_Sub_Name IS NOT NULL "
+                      "AND Prod_Sub_Asmbly IS NOT NULL")
+                    .toInt() > 0);
+        // The journal windows list the current year.
+        QVERIFY(value(db, "SELECT count(*) FROM OutGoing_Delivery WHERE year_today = ?", {workingYear()}).toInt() > 0);
+    }
+
+    void interruptedDemoLeavesNothing()
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        process.setProcessEnvironment(toolEnvironment());
+        process.start(toolPath(), {"demo", "--file", dir.filePath("inventory.mdb"), "--rows", "5000000"});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!entries(dir.path()).isEmpty(), 60000); // the build has begun
+        process.terminate();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    void checkReportsMissingTablesAndColumns_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run on a new file; "SCHEMA" creates every table first
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("one table only") << QStringList{"CREATE TABLE customer_table (ID INTEGER PRIMARY KEY, "
+                                                       "customer_name TEXT)"}
+                                        << "table security_tbl is missing";
+        QTest::newRow("column dropped") << QStringList{"SCHEMA", "ALTER TABLE customer_table DROP COLUMN terms"}
+                                        << "table customer_table lacks column terms";
+        QTest::newRow("columns swapped")
+            << QStringList{"SCHEMA", "DROP TABLE Customer_Product",
+                           "CREATE TABLE Customer_Product (Product_Name TEXT, ID INTEGER PRIMARY KEY)"}
+            << "table Customer_Product has Product_Name at position 0 where ID belongs";
+    }
+    void checkReportsMissingTablesAndColumns()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.mdb");
+        {
+            DatabaseConnection db;
+            db.OpenFile(path, true);
+            for (const QString& statement : statements) {
+                if (statement == "SCHEMA")
+                    createSchema(db);
+                else
+                    db.Execute(statement);
+            }
+        }
+        const QByteArray before = contents(path);
+        const Run run = runTool({"check", "--file", path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains("  " + problem + "\n"), qPrintable(run.out));
+        QVERIFY(run.out.contains("Integrity: ok"));
+        QVERIFY(run.out.contains("has problems"));
+        QCOMPARE(contents(path), before);
+    }
+};
+
+INVENTORY_TEST_MAIN(TestInventoryDb)
+#include "tst_inventorydb.moc"

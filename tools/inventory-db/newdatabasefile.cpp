@@ -1,0 +1,161 @@
+#include "newdatabasefile.h"
+
+#include "toolerror.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <unistd.h>
+
+namespace {
+
+// What the signal handler removes: the temporary file and SQLite's journal beside it. Plain buffers, since a
+// handler may not allocate.
+char g_removeOnSignal[2][4096];
+const int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previousActions[std::size(HandledSignals)];
+
+extern "C" void removeAndDie(int signalNumber)
+{
+    for (const char* path : g_removeOnSignal)
+        if (path[0])
+            unlink(path);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+bool existsOrLinks(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink(); // a dangling link would be followed by the rename
+}
+
+void refuseExisting(const QString& target)
+{
+    if (existsOrLinks(target))
+        throw ToolError{QStringLiteral("%1 already exists and is not overwritten").arg(target)};
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir())
+        throw ToolError{
+            QStringLiteral("cannot create %1: the folder %2 does not exist").arg(target, folder.filePath())};
+}
+
+class SignalsBlocked
+{
+public:
+    SignalsBlocked()
+    {
+        sigset_t handled;
+        sigemptyset(&handled);
+        for (const int signalNumber : HandledSignals)
+            sigaddset(&handled, signalNumber);
+        sigprocmask(SIG_BLOCK, &handled, &m_previous);
+    }
+    ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+} // namespace
+
+NewDatabaseFile::NewDatabaseFile(const QString& target) : m_target(target)
+{
+    refuseExisting(m_target);
+    // No signal may end the tool between the file's creation and the handler's knowing its name.
+    const SignalsBlocked blocked;
+    const QFileInfo info(m_target);
+    // A hidden name in the same folder, so the final move is a rename within one file system.
+    for (int attempt = 0; attempt < 20 && m_temporary.isEmpty(); ++attempt) {
+        const QString candidate = QStringLiteral("%1/.%2.%3.tmp")
+                                      .arg(info.absolutePath(), info.fileName())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QByteArray name = QFile::encodeName(candidate);
+        if (name.size() >= qsizetype(sizeof g_removeOnSignal[0]) - 16)
+            throw ToolError{QStringLiteral("cannot create %1: the path is too long").arg(m_target)};
+        // Mode 0666 less the umask: the same permissions as any other new file of the user's.
+        const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw ToolError{QStringLiteral("cannot create %1: %2").arg(m_target, errorText(errno))};
+        }
+        close(fd);
+        m_temporary = candidate;
+    }
+    if (m_temporary.isEmpty())
+        throw ToolError{QStringLiteral("cannot create %1: no free temporary name in its folder").arg(m_target)};
+
+    std::strcpy(g_removeOnSignal[0], QFile::encodeName(m_temporary).constData());
+    std::strcpy(g_removeOnSignal[1], QFile::encodeName(journalOf(m_temporary)).constData());
+    struct sigaction action = {};
+    action.sa_handler = removeAndDie;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(HandledSignals); ++i)
+        sigaction(HandledSignals[i], &action, &g_previousActions[i]);
+}
+
+NewDatabaseFile::~NewDatabaseFile()
+{
+    if (!m_moved)
+        removeTemporary();
+    for (size_t i = 0; i < std::size(HandledSignals); ++i)
+        sigaction(HandledSignals[i], &g_previousActions[i], nullptr);
+}
+
+void NewDatabaseFile::removeTemporary()
+{
+    QFile::remove(journalOf(m_temporary));
+    QFile::remove(m_temporary);
+    g_removeOnSignal[0][0] = g_removeOnSignal[1][0] = '\0';
+}
+
+void NewDatabaseFile::moveIntoPlace()
+{
+    const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray to = QFile::encodeName(m_target);
+    // renameat2 with RENAME_NOREPLACE fails rather than replace a file created since the first check.
+    int rc = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        // A file system without that flag: a hard link cannot replace an existing file either.
+        rc = link(from.constData(), to.constData());
+        if (rc == 0) {
+            unlink(from.constData());
+        } else if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS) {
+            // Nor hard links (FAT, some network shares): a last check, then a plain rename.
+            if (existsOrLinks(m_target)) {
+                errno = EEXIST;
+                rc = -1;
+            } else {
+                rc = rename(from.constData(), to.constData());
+            }
+        }
+    }
+    if (rc != 0) {
+        const int error = errno;
+        removeTemporary();
+        if (error == EEXIST)
+            throw ToolError{QStringLiteral("%1 already exists and is not overwritten").arg(m_target)};
+        throw ToolError{QStringLiteral("cannot create %1: %2").arg(m_target, errorText(error))};
+    }
+    m_moved = true;
+    g_removeOnSignal[0][0] = g_removeOnSignal[1][0] = '\0';
+}

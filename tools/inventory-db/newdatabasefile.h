@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// A database file built beside its final place and moved there only when complete, never over an existing file:
+// a failure, an exception or an interrupting signal leaves neither a half-written database nor the temporary file.
+class NewDatabaseFile
+{
+public:
+    // Refuses (ToolError) when target exists or its folder does not, or when the folder is not writable.
+    explicit NewDatabaseFile(const QString& target);
+    ~NewDatabaseFile();
+    NewDatabaseFile(const NewDatabaseFile&) = delete;
+    NewDatabaseFile& operator=(const NewDatabaseFile&) = delete;
+
+    // The file to build the database in (empty, in the target's folder).
+    const QString& temporaryPath() const { return m_temporary; }
+    // Moves the finished file to the target; refuses (ToolError) if a file of that name appeared meanwhile.
+    void moveIntoPlace();
+
+private:
+    void removeTemporary();
+
+    QString m_target;
+    QString m_temporary;
+    bool m_moved = false;
+};
