@@ -1,0 +1,540 @@
+#include "data/values.h"
+#include "messagerecorder.h"
+#include "platform/datepicker.h"
+#include "platform/listview.h"
+#include "stock/frmsupplierdelivery.h"
+#include "testdatabase.h"
+#include "testmain.h"
+#include "widgethelpers.h"
+
+#include <memory>
+
+using Icon = MessageBox::Icon;
+
+namespace {
+QString flags(QObject* w, const QStringList& names)
+{
+    QString out;
+    for (const QString& n : names)
+        out += isEnabled(w, n) ? 'T' : 'F';
+    return out;
+}
+// ADD DELETE SAVE CANCEL, and the fields in SetFieldStates order.
+const QStringList Buttons = {"cmdadd", "cmddelete", "cmdsave", "CMDCANCEL"};
+const QStringList Fields = {"dtdate",  "cbosuppliername", "txtdrnumber", "txtquantity",
+                            "txtunit", "txtCategory",     "cbocheckedby"};
+const QString Idle = "TFFF", IdleFields = "TFTFFFF";
+
+const QStringList StockColumns = {"supplier_name", "Category", "qty", "DatenTime", "code", "Name"};
+const QStringList JournalColumns = {"year_today", "dated_on", "supplier_name", "Category",
+                                    "Product",    "qty",      "checked_by"};
+const QString NoStockRow = "Choose the item's category from Categories first, so the stock to lower is known.";
+} // namespace
+
+class TestFrmSupplierDelivery : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<frmsupplierdelivery> w;
+
+    void open()
+    {
+        w = std::make_unique<frmsupplierdelivery>();
+        w->resize(1200, 750);
+        w->Load();
+        w->show();
+    }
+    ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
+    ListView* stock() { return control<ListView>(w.get(), "ListView2"); }
+    QString qtyOf(int id) { return t->value("select qty from product_table where ID = ?", {id}); }
+    QString statusOf(int id) { return t->value("select status from product_table where ID = ?", {id}); }
+    QString stockColumn(int column)
+    {
+        QStringList out;
+        for (int r = 0; r < stock()->rowCount(); ++r)
+            out << stock()->text(r, column);
+        return out.join(',');
+    }
+
+    // ADD, choose the category, type the quantity, SAVE; the two confirmations are expected.
+    void issue(const QString& category, const QString& quantity)
+    {
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", category);
+        typeInto(w.get(), "txtquantity", quantity);
+        messages->expect();
+        messages->expect();
+        click(w.get(), "cmdsave");
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<TestDatabase>();
+        // IDs 1-4; of the Bolts rows, ID 3 is the last by DatenTime, neither the lowest nor the highest ID.
+        t->insert("product_table", StockColumns, {"Zenith", "Nuts", "100", "1/5/2024", "N1", "Nut"});
+        t->insert("product_table", StockColumns, {"Acme", "Bolts", "10", "3/2/2024", "B2", "Bolt M6"});
+        t->insert("product_table", StockColumns, {"Bolt Co", "Bolts", "7", "3/3/2024", "B3", "Bolt M8"});
+        t->insert("product_table", StockColumns, {"Acme", "Bolts", "20", "3/1/2024", "B1", "Bolt M4"});
+        t->insert("employees_table", {"employees_name"}, {"Bob"});
+        t->insert("employees_table", {"employees_name"}, {"Ann"});
+        t->insert("Customer_Product", {"Product_Name"}, {"Widget"});
+        t->insert("Customer_Product", {"Product_Name"}, {"Gadget"});
+        t->insert(
+            "OutGoing_Delivery", JournalColumns,
+            {"2015", dateText(QDateTime(QDate(2015, 5, 4), QTime(10, 30))), "Acme", "Bolts", "Gadget", "2", "Bob"});
+        t->insert("OutGoing_Delivery", JournalColumns, {"2016", "not a date", "Zenith", "Nuts", "Widget", "5", "Ann"});
+        messages = std::make_unique<MessageRecorder>();
+    }
+    void cleanup()
+    {
+        w.reset();
+        QVERIFY(messages->allAnswered());
+        messages.reset();
+        t.reset();
+    }
+
+    void openingListsEverythingAndOnlyAddIsOn()
+    {
+        open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Out-Going"));
+        QCOMPARE(listRows(journal()), (QStringList{"2|2016|not a date|Zenith|Nuts|Widget|5|Ann",
+                                                   "1|2015|5/4/2015 10:30:00 AM|Acme|Bolts|Gadget|2|Bob"}));
+        QCOMPARE(stockColumn(11), QStringLiteral("4,3,2,1"));
+        QCOMPARE(listRows(stock()).last(), QStringLiteral("1/5/2024|N1|Nut||Zenith|Nuts||100||||1"));
+        QCOMPARE(comboEntries(w.get(), "cbosuppliername"), (QStringList{"Acme", "Acme", "Bolt Co", "Zenith"}));
+        QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Bolts", "Bolts", "Nuts"}));
+        QCOMPARE(comboEntries(w.get(), "cbocheckedby"), (QStringList{"Ann", "Bob"}));
+        QCOMPARE(comboEntries(w.get(), "cmbProduct"), (QStringList{"Gadget", "Widget"}));
+        QCOMPARE(flags(w.get(), Buttons), Idle);
+        QCOMPARE(flags(w.get(), Fields), IdleFields);
+        for (const char* on : {"CMDCLOSE", "cmbProduct", "cmdCustProdAdd", "cmdCustProdRemove"})
+            QVERIFY(isEnabled(w.get(), on));
+        QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
+        QCOMPARE(control<DatePicker>(w.get(), "dtdate")->date(), QDate::currentDate());
+        // The full fill leaves the lowest ID in the hidden fields; the critical level stays empty.
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("1"));
+        QCOMPARE(textOf(w.get(), "txtCategoryqty"), QStringLiteral("100"));
+        QCOMPARE(textOf(w.get(), "txtcriticallevel"), QString());
+        for (const char* hidden : {"TXTID", "lblyear", "txtCategoryid", "txtCategoryqty", "txtidCustProduct",
+                                   "txtcriticallevel", "lblongoing", "lblneedtopurchase", "txtdrnumber", "txtunit",
+                                   "cboarticle", "txtcostprice", "txttotalamount"})
+            QVERIFY2(!control<QWidget>(w.get(), hidden)->isVisible(), hidden);
+        QCOMPARE(textOf(w.get(), "lblongoing"), QStringLiteral("on going"));
+        QCOMPARE(textOf(w.get(), "lblneedtopurchase"), QStringLiteral("need to order"));
+    }
+
+    void loadWithoutDatabaseStillOpens()
+    {
+        QFile::remove(t->path());
+        open(); // no message: the load skips what fails
+        QCOMPARE(journal()->rowCount(), 0);
+        QCOMPARE(flags(w.get(), Buttons), Idle);
+    }
+
+    // Command sequences and the button and field states they leave.
+    void stateTable_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("ADD") << QStringList{"add"} << "FFTT"
+                             << "TTTTTTT";
+        QTest::newRow("ADD CANCEL") << QStringList{"add", "cancel"} << Idle << IdleFields;
+        QTest::newRow("ADD SAVE") << QStringList{"add", "save"} << Idle << IdleFields;
+        QTest::newRow("ADD CLOSE") << QStringList{"add", "close"} << Idle << IdleFields;
+        QTest::newRow("click") << QStringList{"click"} << "FTFT" << IdleFields;
+        QTest::newRow("ADD click") << QStringList{"add", "click"} << "FTFT" << IdleFields;
+        QTest::newRow("click DELETE No") << QStringList{"click", "delno"} << "FTFT" << IdleFields;
+        QTest::newRow("click DELETE Yes") << QStringList{"click", "delyes"} << Idle << IdleFields;
+        QTest::newRow("click CANCEL") << QStringList{"click", "cancel"} << Idle << IdleFields;
+    }
+    void stateTable()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, buttons);
+        QFETCH(QString, fields);
+        open();
+        for (const QString& step : steps) {
+            if (step == "add")
+                click(w.get(), "cmdadd");
+            else if (step == "save") {
+                chooseEntry(w.get(), "txtCategory", "Bolts");
+                messages->expect();
+                messages->expect();
+                click(w.get(), "cmdsave");
+            } else if (step == "cancel")
+                click(w.get(), "CMDCANCEL");
+            else if (step == "close")
+                click(w.get(), "CMDCLOSE");
+            else if (step == "click")
+                journal()->clickRow(0);
+            else if (step == "delyes" || step == "delno") {
+                messages->expect(step == "delyes" ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+                if (step == "delyes")
+                    messages->expect();
+                click(w.get(), "cmddelete");
+            }
+        }
+        QCOMPARE(flags(w.get(), Buttons), buttons);
+        QCOMPARE(flags(w.get(), Fields), fields);
+        for (const char* on : {"CMDCLOSE", "cmbProduct", "cmdCustProdAdd", "cmdCustProdRemove"})
+            QVERIFY(isEnabled(w.get(), on));
+    }
+
+    void roadOfOneIssue()
+    {
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        // The category's rows by DatenTime; the last becomes the stock row.
+        QCOMPARE(stockColumn(11), QStringLiteral("4,2,3"));
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("3"));
+        QCOMPARE(textOf(w.get(), "txtCategoryqty"), QStringLiteral("7"));
+        typeInto(w.get(), "txtquantity", "3");
+        chooseEntry(w.get(), "cbosuppliername", "Bolt Co");
+        chooseEntry(w.get(), "cmbProduct", "Widget");
+        chooseEntry(w.get(), "cbocheckedby", "Ann");
+        const QString dated = control<DatePicker>(w.get(), "dtdate")->valueText();
+        messages->expect();
+        messages->expect();
+        click(w.get(), "cmdsave");
+
+        QCOMPARE(messages->texts(), (QStringList{"New Record has been saved", "Product Quantity has been updated"}));
+        for (const MessageBox::Shown& shown : messages->shown()) {
+            QCOMPARE(shown.title, QStringLiteral("Confirmation"));
+            QCOMPARE(shown.icon, Icon::Information);
+        }
+        QCOMPARE(t->rows("select year_today, dated_on, supplier_name, Category, Product, qty, checked_by "
+                         "from OutGoing_Delivery where ID = 3"),
+                 (QList<QStringList>{{workingYear(), dated, "Bolt Co", "Bolts", "Widget", "3", "Ann"}}));
+        QCOMPARE(t->count("OutGoing_Delivery"), 3);
+        QCOMPARE(qtyOf(3), QStringLiteral("4"));
+        QCOMPARE(statusOf(3), QStringLiteral("on going"));
+        for (int id : {1, 2, 4})
+            QCOMPARE(statusOf(id), QStringLiteral("<NULL>"));
+        QCOMPARE(qtyOf(2), QStringLiteral("10"));
+
+        QCOMPARE(listRows(journal()).first(),
+                 QStringLiteral("3|%1|%2|Bolt Co|Bolts|Widget|3|Ann").arg(workingYear(), dated));
+        QCOMPARE(stockColumn(11), QStringLiteral("4,3,2,1"));
+        QCOMPARE(stockColumn(7), QStringLiteral("20,4,10,100"));
+        QCOMPARE(flags(w.get(), Buttons), Idle);
+        QCOMPARE(flags(w.get(), Fields), IdleFields);
+        for (const char* empty : {"cbosuppliername", "txtquantity", "cbocheckedby"})
+            QCOMPARE(textOf(w.get(), empty), QString());
+        QCOMPARE(control<DatePicker>(w.get(), "dtdate")->valueText(), dated);
+        QCOMPARE(textOf(w.get(), "cmbProduct"), QStringLiteral("Widget"));
+        QCOMPARE(textOf(w.get(), "txtCategory"), QStringLiteral("Bolts"));
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("1"));
+    }
+
+    // The stock row starts at 'stored'; 'typed' is issued; the critical level is what the hidden box holds.
+    void quantityCases_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("critical");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("equal") << "7"
+                               << "7"
+                               << ""
+                               << "0"
+                               << "on going";
+        QTest::newRow("larger") << "7"
+                                << "10"
+                                << ""
+                                << "-3"
+                                << "need to order";
+        QTest::newRow("letters") << "5.0"
+                                 << "abc"
+                                 << ""
+                                 << "5"
+                                 << "on going";
+        QTest::newRow("empty") << "5"
+                               << ""
+                               << ""
+                               << "5"
+                               << "on going";
+        QTest::newRow("number then word") << "7"
+                                          << "2 boxes"
+                                          << ""
+                                          << "5"
+                                          << "on going";
+        QTest::newRow("decimal") << "2.5"
+                                 << "1"
+                                 << ""
+                                 << "1.5"
+                                 << "on going";
+        QTest::newRow("stock of letters") << "many"
+                                          << "2"
+                                          << ""
+                                          << "-2"
+                                          << "need to order";
+        QTest::newRow("at the critical level") << "7"
+                                               << "3"
+                                               << "4"
+                                               << "4"
+                                               << "on going";
+        QTest::newRow("below the critical level") << "7"
+                                                  << "3"
+                                                  << "4.5"
+                                                  << "4"
+                                                  << "need to order";
+    }
+    void quantityCases()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, critical);
+        QFETCH(QString, qty);
+        QFETCH(QString, status);
+        t->db().Execute("update product_table set qty = ? where ID = 3", {stored});
+        open();
+        control<QLineEdit>(w.get(), "txtcriticallevel")->setText(critical);
+        issue("Bolts", typed);
+        QCOMPARE(qtyOf(3), qty);
+        QCOMPARE(statusOf(3), status);
+        QCOMPARE(t->value("select qty from OutGoing_Delivery where ID = 3"), typed);
+    }
+
+    void saveLowersTheCurrentStockNotTheListedOne()
+    {
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        QCOMPARE(textOf(w.get(), "txtCategoryqty"), QStringLiteral("7"));
+        t->db().Execute("update product_table set qty = '50' where ID = 3"); // another window's receipt
+        typeInto(w.get(), "txtquantity", "3");
+        messages->expect();
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(qtyOf(3), QStringLiteral("47"));
+    }
+
+    // SAVE without a stock row of the shown category writes nothing and asks for a category.
+    void saveWithoutStockRowWritesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("nothing chosen since load") << "load";
+        QTest::newRow("category typed, not chosen") << "type";
+        QTest::newRow("chosen category has no rows") << "norows";
+        QTest::newRow("empty stock table") << "empty";
+        QTest::newRow("stock row deleted since the choice") << "deleted";
+        QTest::newRow("chosen before CANCEL") << "cancel";
+        QTest::newRow("chosen before the last SAVE") << "saved";
+    }
+    void saveWithoutStockRowWritesNothing()
+    {
+        QFETCH(QString, how);
+        if (how == "empty")
+            t->db().Execute("delete from product_table");
+        open();
+        if (how == "cancel") {
+            click(w.get(), "cmdadd");
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+            click(w.get(), "CMDCANCEL");
+        } else if (how == "saved") {
+            issue("Bolts", "1");
+            messages->clear();
+        }
+        click(w.get(), "cmdadd");
+        if (how == "type" || how == "empty")
+            typeInto(w.get(), "txtCategory", "Bolts");
+        else if (how == "norows") {
+            t->db().Execute("delete from product_table where Category = 'Nuts'");
+            chooseEntry(w.get(), "txtCategory", "Nuts");
+            QCOMPARE(stock()->rowCount(), 0);
+        } else if (how == "deleted") {
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+            t->db().Execute("delete from product_table where ID = 3");
+        }
+        typeInto(w.get(), "txtquantity", "3");
+        chooseEntry(w.get(), "cbocheckedby", "Bob");
+        const QString before = t->value("select group_concat(qty, ',') from product_table");
+        const int journalRows = t->count("OutGoing_Delivery");
+        messages->expect();
+        click(w.get(), "cmdsave");
+
+        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(messages->shown()[0].text, NoStockRow);
+        QCOMPARE(messages->shown()[0].title, QStringLiteral("Confirmation"));
+        QCOMPARE(messages->shown()[0].icon, Icon::Warning);
+        QCOMPARE(t->count("OutGoing_Delivery"), journalRows);
+        QCOMPARE(t->value("select group_concat(qty, ',') from product_table"), before);
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
+        QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
+        QCOMPARE(textOf(w.get(), "cbocheckedby"), QStringLiteral("Bob"));
+    }
+
+    void databaseFailureWritesNothing_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("mendIt");
+        QTest::newRow("stock table renamed") << "ALTER TABLE product_table RENAME TO product_gone"
+                                             << "ALTER TABLE product_gone RENAME TO product_table";
+        // Fails after the journal row has been inserted: the insert must be rolled back with it.
+        QTest::newRow("stock update refused")
+            << "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END"
+            << "DROP TRIGGER refuse";
+    }
+    void databaseFailureWritesNothing()
+    {
+        QFETCH(QString, breakIt);
+        QFETCH(QString, mendIt);
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        typeInto(w.get(), "txtquantity", "3");
+        chooseEntry(w.get(), "cbosuppliername", "Acme");
+        t->db().Execute(breakIt);
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(messages->shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(messages->shown()[0].icon, Icon::Critical);
+        t->db().Execute(mendIt);
+        QCOMPARE(t->count("OutGoing_Delivery"), 2);
+        QCOMPARE(qtyOf(3), QStringLiteral("7"));
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
+        QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Acme"));
+        QCOMPARE(textOf(w.get(), "txtCategoryqty"), QStringLiteral("7"));
+
+        // Nothing was left half-done: the same SAVE now goes through.
+        messages->expect();
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(t->count("OutGoing_Delivery"), 3);
+        QCOMPARE(qtyOf(3), QStringLiteral("4"));
+    }
+
+    void stockRowClickCopiesSupplierAndQuantityOnly()
+    {
+        open();
+        stock()->clickRow(1); // ID 3, while idle
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Bolt Co"));
+        QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("7"));
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("1"));
+        QCOMPARE(flags(w.get(), Buttons), Idle);
+        QCOMPARE(flags(w.get(), Fields), IdleFields);
+
+        // A clicked row is not the stock row: SAVE lowers the row listed last.
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        stock()->clickRow(0); // ID 4, 20 in stock
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Acme"));
+        QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("20"));
+        messages->expect();
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(qtyOf(4), QStringLiteral("20"));
+        QCOMPARE(qtyOf(3), QStringLiteral("-13"));
+        QCOMPARE(statusOf(3), QStringLiteral("need to order"));
+    }
+
+    void journalRowClickFillsTheFields()
+    {
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Nuts");
+        auto* picker = control<DatePicker>(w.get(), "dtdate");
+        journal()->clickRow(1);
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("1"));
+        QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2015"));
+        QCOMPARE(picker->dateTime(), QDateTime(QDate(2015, 5, 4), QTime(10, 30)));
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Acme"));
+        QCOMPARE(textOf(w.get(), "txtCategory"), QStringLiteral("Bolts"));
+        QCOMPARE(textOf(w.get(), "cmbProduct"), QStringLiteral("Gadget"));
+        QCOMPARE(textOf(w.get(), "txtidCustProduct"), QStringLiteral("2"));
+        QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("2"));
+        QCOMPARE(textOf(w.get(), "cbocheckedby"), QStringLiteral("Bob"));
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FTFT"));
+        QCOMPARE(flags(w.get(), Fields), IdleFields);
+        QCOMPARE(stockColumn(11), QStringLiteral("1")); // the category's text only; the stock list stays
+
+        journal()->clickRow(0); // "not a date"
+        QCOMPARE(picker->dateTime(), QDateTime(QDate(2015, 5, 4), QTime(10, 30)));
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
+        QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2016"));
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Zenith"));
+    }
+
+    void deleteAnsweredNoChangesNothing()
+    {
+        open();
+        journal()->clickRow(1);
+        messages->expectNo();
+        click(w.get(), "cmddelete");
+        QCOMPARE(messages->shown()[0].text, QStringLiteral("Are you sure you want to delete this/these item(s)?"));
+        QCOMPARE(messages->shown()[0].icon, Icon::Critical);
+        QCOMPARE(messages->shown()[0].buttons, MessageBox::Buttons::YesNo);
+        QCOMPARE(t->count("OutGoing_Delivery"), 2);
+        QCOMPARE(journal()->rowCount(), 2);
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Acme"));
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FTFT"));
+    }
+
+    void deleteKeepsStockAndTheDeletedRowsYear()
+    {
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        journal()->clickRow(1); // ID 1, of 2015
+        messages->expectYes();
+        messages->expect();
+        click(w.get(), "cmddelete");
+        QCOMPARE(messages->shown()[1].text, QStringLiteral("Existing Record has been deleted!"));
+        QCOMPARE(messages->shown()[1].icon, Icon::Warning);
+        QCOMPARE(t->value("select group_concat(ID) from OutGoing_Delivery"), QStringLiteral("2"));
+        QCOMPARE(listRows(journal()).size(), 1);
+        QCOMPARE(t->value("select group_concat(qty, ',') from product_table"), QStringLiteral("100,10,7,20"));
+        QCOMPARE(stockColumn(11), QStringLiteral("4,2,3")); // not reloaded
+        QCOMPARE(textOf(w.get(), "cbosuppliername"), QString());
+        QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2015"));
+
+        issue("Bolts", "1");
+        QCOMPARE(t->value("select year_today from OutGoing_Delivery where ID = 3"), QStringLiteral("2015"));
+        click(w.get(), "cmdadd");
+        click(w.get(), "CMDCANCEL");
+        QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
+        issue("Bolts", "1");
+        QCOMPARE(t->value("select year_today from OutGoing_Delivery where ID = 4"), workingYear());
+    }
+
+    void closeThenShowAgainIsIdleWithFreshLists()
+    {
+        open();
+        journal()->clickRow(1);
+        click(w.get(), "CMDCANCEL");
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        typeInto(w.get(), "txtquantity", "9");
+        t->insert("OutGoing_Delivery", JournalColumns, {"2024", "", "New", "Nuts", "", "1", ""});
+        t->insert("product_table", StockColumns, {"Newcomer", "Screws", "5", "", "S1", "Screw"});
+        click(w.get(), "CMDCLOSE");
+        QVERIFY(!w->isVisible());
+
+        w->show();
+        QCOMPARE(flags(w.get(), Buttons), Idle);
+        QCOMPARE(flags(w.get(), Fields), IdleFields);
+        QCOMPARE(textOf(w.get(), "txtquantity"), QString());
+        QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
+        QCOMPARE(journal()->text(0, 0), QStringLiteral("3"));
+        QCOMPARE(stockColumn(11), QStringLiteral("5,4,3,2,1"));
+        QVERIFY(!comboEntries(w.get(), "cbosuppliername").contains("Newcomer")); // the entries of the first load
+
+        // The choice made before CLOSE is no longer in force.
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtquantity", "1");
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages->texts(), QStringList{NoStockRow});
+    }
+};
+
+INVENTORY_TEST_MAIN(TestFrmSupplierDelivery)
+#include "tst_frmsupplierdelivery.moc"
