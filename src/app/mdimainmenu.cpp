@@ -235,7 +235,7 @@ bool mdimainmenu::securityAllowed(const QString& position)
 
 void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
 {
-    QPointer<QMdiSubWindow>& frame = m_children[kind];
+    QPointer<QMdiSubWindow> frame = m_children.value(kind);
     if (!frame) {
         ChildWindow* child = nullptr;
         runStep(errors, tr("Opening the window"), [&] { child = m_factory ? m_factory(kind) : nullptr; });
@@ -243,11 +243,14 @@ void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
             return;
         frame = m_mdiArea->addSubWindow(child);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        m_children.insert(kind, frame);
         if (!runStep(errors, tr("Opening the window"), [&] { child->Load(); }) && errors == Errors::Report) {
             // A load that failed and was reported leaves no half-loaded window behind; the next command retries.
             delete frame;
             return;
         }
+        if (!frame)
+            return;
     }
     frame->showMaximized();
     m_mdiArea->setActiveSubWindow(frame);

@@ -36,10 +36,12 @@ QPixmap shelvesPicture(QSize size, bool onDarkGround)
         const double floor = rackTop + shelfHeight * (shelf + 1) - board;
         double x = rackLeft + (rackRight - rackLeft) * 0.03 * (shelf + 1);
         while (true) {
-            const double bw = (rackRight - rackLeft) * widths[pattern % 10];
+            const double room = rackRight - (rackRight - rackLeft) * 0.03 - x;
+            // The last box of a shelf takes the room that is left, so no shelf ends in a wide gap.
+            const double bw = std::min((rackRight - rackLeft) * widths[pattern % 10], room);
             const double bh = (shelfHeight - board) * heights[pattern % 10];
             ++pattern;
-            if (x + bw > rackRight - (rackRight - rackLeft) * 0.02)
+            if (bw < (rackRight - rackLeft) * 0.07)
                 break;
             const QRectF box(x, floor - bh, bw, bh);
             p.setPen(QPen(boxDark, 1));
