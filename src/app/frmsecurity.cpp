@@ -98,7 +98,7 @@ void frmsecurity::cmdok_Click()
 
     struct Account
     {
-        qint64 userId;
+        QString userId;
         QString userName;
         QString position;
         bool rewrite;
@@ -115,16 +115,16 @@ void frmsecurity::cmdok_Click()
                 continue;
             const PasswordCheck check = VerifyPassword(typedPassword, m_db.FieldText(QStringLiteral("password")));
             if (check.right) {
-                account = Account{m_db.FieldText(QStringLiteral("user_id")).toLongLong(),
-                                  m_db.FieldText(QStringLiteral("user_name")),
-                                  m_db.FieldText(QStringLiteral("position")), check.rewrite};
+                account =
+                    Account{m_db.FieldText(QStringLiteral("user_id")), m_db.FieldText(QStringLiteral("user_name")),
+                            m_db.FieldText(QStringLiteral("position")), check.rewrite};
                 break;
             }
         }
         m_db.CloseResult();
         if (account && account->rewrite)
             m_db.Execute(QStringLiteral("UPDATE security_tbl SET password = ? WHERE user_id = ?"),
-                         {HashPassword(typedPassword), SqlParam(account->userId)});
+                         {HashPassword(typedPassword), SqlParam::recordId(account->userId)});
     });
     if (!checked)
         return; // reported; the entries stay for another try
