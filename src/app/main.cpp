@@ -1,7 +1,10 @@
+#include "app/program.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("inventory"));
+    return runProgram(app);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/databaseconnection.h"
+
+#include <memory>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class mdimainmenu;
+
+// The login: checks a user name and password against security_tbl and hands over to the main window.
+// Hidden, never closed, after a successful login.
+class frmsecurity : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmsecurity(QWidget* parent = nullptr);
+    ~frmsecurity() override;
+
+    // Opens the connection; on failure shows the driver's text and returns false (the program cannot run).
+    bool Load();
+    // The main window, once a login succeeded.
+    mdimainmenu* mainWindow() const { return m_main.get(); }
+
+    QLineEdit* txtusername;
+    QLineEdit* txtpassword;
+    QPushButton* cmdok;
+    QPushButton* cmdcancel;
+
+signals:
+    // Cancel, the close box, or the main window's end: the program ends.
+    void programEnd();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdok_Click();
+    void cmdcancel_Click();
+    void enterMainWindow(const QString& userName, const QString& position);
+
+    DatabaseConnection m_db;
+    std::unique_ptr<mdimainmenu> m_main;
+};
