@@ -1,12 +1,19 @@
 #include "app/windowcatalog.h"
 
-#include "platform/childwindow.h"
+#include "inquiry/frmstockonhand.h"
+#include "maintenance/frmcustomermaintenance.h"
+#include "stock/frmproductmaintenance.h"
+#include "stock/frmsupplierdelivery.h"
 
 ChildWindow* createChildWindow(const QString& kind)
 {
-    // One line per window kind, for example:
-    //     if (kind == WindowKind::customer)
-    //         return new frmcustomermaintenance;
-    Q_UNUSED(kind);
+    if (kind == WindowKind::outgoing)
+        return new frmsupplierdelivery;
+    if (kind == WindowKind::incoming)
+        return new frmproductmaintenance;
+    if (kind == WindowKind::stockOnHand)
+        return new frmstockonhand;
+    if (kind == WindowKind::customer)
+        return new frmcustomermaintenance;
     return nullptr;
 }

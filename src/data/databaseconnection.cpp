@@ -36,8 +36,14 @@ void ResultSet::clear()
 {
     m_columns.clear();
     m_index.clear();
-    m_cells.clear();
-    m_bytes.clear();
+    // A large result gives its memory back; a small one keeps it for the next query.
+    if (m_bytes.capacity() > (1u << 20)) {
+        std::vector<Cell>().swap(m_cells);
+        std::string().swap(m_bytes);
+    } else {
+        m_cells.clear();
+        m_bytes.clear();
+    }
     m_rows = 0;
 }
 

@@ -235,6 +235,31 @@ void frmsupplierdelivery::showListRow(int row)
     ignoreErrors([&] { setComboText(cbocheckedby, cell(7)); });
 }
 
+std::optional<QString> frmsupplierdelivery::writeIssue()
+{
+    const SqlParam stockRow = SqlParam::recordId(txtCategoryid->text());
+    std::optional<QString> newQty;
+    db().transaction([&] {
+        // The stock as it is now, not as it was listed: another window may have changed it since.
+        db().Query(QStringLiteral("select qty from product_table where ID = ?"), {stockRow});
+        if (db().AtEnd())
+            return;
+        const QString currentQty = db().FieldText(0);
+        db().CloseResult();
+        db().Execute(QStringLiteral("insert into OutGoing_Delivery (year_today, dated_on, supplier_name, "
+                                    "Category, Product, qty, checked_by) values (?, ?, ?, ?, ?, ?, ?)"),
+                     {lblyear->text(), dtdate->valueText(), cbosuppliername->currentText(), txtCategory->currentText(),
+                      cmbProduct->currentText(), txtquantity->text(), cbocheckedby->currentText()});
+        newQty = numberText(leadingNumber(currentQty) - leadingNumber(txtquantity->text()));
+        const QString status = leadingNumber(txtcriticallevel->text()) > leadingNumber(*newQty)
+                                   ? lblneedtopurchase->text()
+                                   : lblongoing->text();
+        db().Execute(QStringLiteral("update product_table set qty = ?, status = ? where ID = ?"),
+                     {*newQty, status, stockRow});
+    });
+    return newQty;
+}
+
 void frmsupplierdelivery::save()
 {
     // Without a stock row of the category shown, the issue could only lower some other row's stock.
@@ -243,40 +268,17 @@ void frmsupplierdelivery::save()
         return;
     }
 
-    const SqlParam stockRow = SqlParam::recordId(txtCategoryid->text());
-    bool stockRowFound = false;
-    QString newQty;
-    const bool saved = runReported(QStringLiteral("Saving the out-going stock"), [&] {
-        db().transaction([&] {
-            // The stock as it is now, not as it was listed: another window may have changed it since.
-            db().Query(QStringLiteral("select qty from product_table where ID = ?"), {stockRow});
-            stockRowFound = !db().AtEnd();
-            if (!stockRowFound)
-                return;
-            const QString currentQty = db().FieldText(0);
-            db().CloseResult();
-            db().Execute(QStringLiteral("insert into OutGoing_Delivery (year_today, dated_on, supplier_name, "
-                                        "Category, Product, qty, checked_by) values (?, ?, ?, ?, ?, ?, ?)"),
-                         {lblyear->text(), dtdate->valueText(), cbosuppliername->currentText(),
-                          txtCategory->currentText(), cmbProduct->currentText(), txtquantity->text(),
-                          cbocheckedby->currentText()});
-            newQty = numberText(leadingNumber(currentQty) - leadingNumber(txtquantity->text()));
-            const QString status = leadingNumber(txtcriticallevel->text()) > leadingNumber(newQty)
-                                       ? lblneedtopurchase->text()
-                                       : lblongoing->text();
-            db().Execute(QStringLiteral("update product_table set qty = ?, status = ? where ID = ?"),
-                         {newQty, status, stockRow});
-        });
-    });
+    std::optional<QString> newQty;
+    const bool saved = runReported(QStringLiteral("Saving the out-going stock"), [&] { newQty = writeIssue(); });
     if (!saved)
         return; // nothing was written; the window keeps its state and what was typed
-    if (!stockRowFound) {
+    if (!newQty) {
         m_stockRowChosen = false;
         MessageBox::warning(NoStockRowMessage);
         return;
     }
 
-    txtCategoryqty->setText(newQty);
+    txtCategoryqty->setText(*newQty);
     MessageBox::information(QStringLiteral("New Record has been saved"));
     MessageBox::information(QStringLiteral("Product Quantity has been updated"));
     runReported(QStringLiteral("Refreshing the lists"), [&] {

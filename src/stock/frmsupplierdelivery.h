@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "stock/journalwindow.h"
 
 class ChoiceList;
@@ -15,6 +17,9 @@ public:
     explicit frmsupplierdelivery(QWidget* parent = nullptr);
 
     void save() override;
+    // The issue's writes in one transaction: the journal row, and the stock row's new quantity and status
+    // computed from its current quantity. Nothing when the stock row is gone; throws on a database error.
+    std::optional<QString> writeIssue();
     void FillStockPanel();
     void FillChoices();
 

@@ -27,18 +27,9 @@ void seedAccounts(TestDatabase& t, const QStringList& accounts)
     }
 }
 
-// Key events carry ASCII only; other text goes in as an input method would put it.
 void enter(QLineEdit* box, const QString& text)
 {
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii) {
-        typeInto(box->window(), box->objectName(), text);
-    } else {
-        box->clear();
-        box->insert(text);
-    }
+    typeInto(box->window(), box->objectName(), text);
 }
 
 void logIn(frmsecurity& w, const QString& name, const QString& password)

@@ -379,16 +379,23 @@ private slots:
         QVERIFY(boxes.shown().isEmpty());
     }
 
-    void windowsNotBuiltYetShowNothing()
+    void programCatalogShowsTheBuiltWindows()
     {
+        TestDatabase t;
         MessageRecorder boxes;
         mdimainmenu w; // the program's own catalog
         w.setAccount("boss", "Administrator");
         w.show();
-        for (const char* command :
-             {"mnuOutGoing", "mnuInComing", "mnustockonhand", "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
+        // Windows not built yet show nothing; the others open once each, shared between their entries.
+        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct",
+                                    "mnustockonhand", "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
             choose(w, command);
-        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QStringList titles;
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            titles << sub->widget()->windowTitle();
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"Component Maintenance", "Customer Maintenance", "Out-Going", "Stock on Hand"}));
+        QVERIFY(boxes.shown().isEmpty());
         QVERIFY(w.isVisible());
     }
 

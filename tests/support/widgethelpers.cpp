@@ -14,17 +14,29 @@ void click(QObject* window, const QString& buttonName)
     button->click();
 }
 
+namespace {
+// Key by key where the test keyboard has the keys; other letters arrive as one input, as from an input method.
+void typeKeys(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    edit->del();
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
+}
+} // namespace
+
 void typeInto(QObject* window, const QString& objectName, const QString& text)
 {
     QWidget* target = control<QWidget>(window, objectName);
     if (auto* box = qobject_cast<QComboBox*>(target)) {
-        box->lineEdit()->selectAll();
-        box->lineEdit()->del();
-        QTest::keyClicks(box->lineEdit(), text);
+        typeKeys(box->lineEdit(), text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
-        edit->selectAll();
-        edit->del();
-        QTest::keyClicks(edit, text);
+        typeKeys(edit, text);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
         plain->setPlainText(text);
     } else if (auto* rich = qobject_cast<QTextEdit*>(target)) {
