@@ -12,6 +12,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+ChoiceListConfig ChoiceListConfig::productNames(const QString& boxName)
+{
+    ChoiceListConfig c;
+    c.table = QStringLiteral("Customer_Product");
+    c.column = QStringLiteral("Product_Name");
+    c.fillQuery = QStringLiteral("select * from Customer_Product order by Product_Name");
+    c.boxName = boxName;
+    c.idBoxName = QStringLiteral("txtidCustProduct");
+    c.addName = QStringLiteral("cmdCustProdAdd");
+    c.removeName = QStringLiteral("cmdCustProdRemove");
+    return c;
+}
+
+ChoiceListConfig ChoiceListConfig::classifications()
+{
+    ChoiceListConfig c;
+    c.table = QStringLiteral("classification_table");
+    c.column = QStringLiteral("classification");
+    c.fillQuery = QStringLiteral("select * from classification_table order by classification");
+    c.boxName = QStringLiteral("cboclass");
+    c.idBoxName = QStringLiteral("txtidclass");
+    c.addName = QStringLiteral("cmdaddchoices");
+    c.removeName = QStringLiteral("cmdremovechoice");
+    c.emptyAddClearsText = false;
+    c.emptyAddFocuses = true;
+    return c;
+}
+
 ChoiceList::ChoiceList(const ChoiceListConfig& config, DatabaseConnection& db, QWidget* parent)
     : QWidget(parent), m_config(config), m_db(db)
 {

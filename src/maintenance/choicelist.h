@@ -23,6 +23,11 @@ struct ChoiceListConfig
     bool emptyAddClearsText = true;
     bool emptyAddFocuses = false;
     bool emptyAddRefills = false;
+
+    // The product names of Customer_Product, kept by the customer window and offered by Out-Going.
+    static ChoiceListConfig productNames(const QString& boxName);
+    // The classifications of classification_table, in the product windows.
+    static ChoiceListConfig classifications();
 };
 
 class ChoiceList : public QWidget

@@ -39,15 +39,7 @@ frmcustomermaintenance::frmcustomermaintenance(QWidget* parent)
     txtterms = makeLineEdit(QStringLiteral("txtterms"), this);
     txtterms->setVisible(false);
 
-    ChoiceListConfig products;
-    products.table = QStringLiteral("Customer_Product");
-    products.column = QStringLiteral("Product_Name");
-    products.fillQuery = QStringLiteral("select * from Customer_Product order by Product_Name");
-    products.boxName = QStringLiteral("cmbCustProd");
-    products.idBoxName = QStringLiteral("txtidCustProduct");
-    products.addName = QStringLiteral("cmdCustProdAdd");
-    products.removeName = QStringLiteral("cmdCustProdRemove");
-    custProduct = new ChoiceList(products, db(), block);
+    custProduct = new ChoiceList(ChoiceListConfig::productNames(QStringLiteral("cmbCustProd")), db(), block);
 
     block->addField(0, QStringLiteral("ID"), TXTID);
     block->addField(0, QStringLiteral("Address"), txtaddress);

@@ -88,9 +88,7 @@ void RecordMaintenanceWindow::SetButtonStates(bool add, bool edit, bool del, boo
 
 void RecordMaintenanceWindow::SetFieldStates(const std::vector<bool>& flags)
 {
-    const std::vector<QWidget*> fields = stateFields();
-    for (size_t i = 0; i < fields.size() && i < flags.size(); ++i)
-        fields[i]->setEnabled(flags[i]);
+    setEnabledStates(stateFields(), flags);
 }
 
 std::vector<QWidget*> RecordMaintenanceWindow::stateFields() const

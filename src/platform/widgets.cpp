@@ -24,6 +24,12 @@ QFont buttonFont()
     return font;
 }
 
+void setEnabledStates(const std::vector<QWidget*>& widgets, const std::vector<bool>& flags)
+{
+    for (size_t i = 0; i < widgets.size() && i < flags.size(); ++i)
+        widgets[i]->setEnabled(flags[i]);
+}
+
 void applyShadow(QWidget* widget)
 {
     auto* shadow = new QGraphicsDropShadowEffect(widget);

@@ -16,6 +16,9 @@ QFont uiFont(const QString& family, double pointSize, bool bold);
 // The bold face of the command buttons.
 QFont buttonFont();
 
+// Enables or disables each widget by its flag, in order (a window's SetFieldStates).
+void setEnabledStates(const std::vector<QWidget*>& widgets, const std::vector<bool>& flags);
+
 // The dark offset shadow behind boxes, buttons and lists.
 void applyShadow(QWidget* widget);
 

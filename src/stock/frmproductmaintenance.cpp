@@ -52,17 +52,7 @@ frmproductmaintenance::frmproductmaintenance(QWidget* parent)
     txtmktgprice = makeLineEdit(QStringLiteral("txtmktgprice"), this);
     txtcostprice = makeLineEdit(QStringLiteral("txtcostprice"), this);
     txtcriticallevel = makeLineEdit(QStringLiteral("txtcriticallevel"), this);
-    ChoiceListConfig classes;
-    classes.table = QStringLiteral("classification_table");
-    classes.column = QStringLiteral("classification");
-    classes.fillQuery = QStringLiteral("select * from classification_table order by classification");
-    classes.boxName = QStringLiteral("cboclass");
-    classes.idBoxName = QStringLiteral("txtidclass");
-    classes.addName = QStringLiteral("cmdaddchoices");
-    classes.removeName = QStringLiteral("cmdremovechoice");
-    classes.emptyAddClearsText = false;
-    classes.emptyAddFocuses = true;
-    classification = new ChoiceList(classes, db(), this);
+    classification = new ChoiceList(ChoiceListConfig::classifications(), db(), this);
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{TXTID, txtmktgprice, txtcostprice, txtcriticallevel, classification})
         hidden->setVisible(false);

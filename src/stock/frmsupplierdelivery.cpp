@@ -61,15 +61,7 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     // Created in the order the Tab key should visit them.
     dtdate = new DatePicker(QStringLiteral("dtdate"), block);
     cbosuppliername = makeEditableCombo(QStringLiteral("cbosuppliername"), block);
-    ChoiceListConfig products;
-    products.table = QStringLiteral("Customer_Product");
-    products.column = QStringLiteral("Product_Name");
-    products.fillQuery = QStringLiteral("select * from Customer_Product order by Product_Name");
-    products.boxName = QStringLiteral("cmbProduct");
-    products.idBoxName = QStringLiteral("txtidCustProduct");
-    products.addName = QStringLiteral("cmdCustProdAdd");
-    products.removeName = QStringLiteral("cmdCustProdRemove");
-    productChoices = new ChoiceList(products, db(), block);
+    productChoices = new ChoiceList(ChoiceListConfig::productNames(QStringLiteral("cmbProduct")), db(), block);
     cmbProduct = productChoices->box();
     txtCategory = makeEditableCombo(QStringLiteral("txtCategory"), block);
     txtquantity = makeLineEdit(QStringLiteral("txtquantity"), block);

@@ -127,9 +127,7 @@ void JournalWindow::SetButtonStates(bool add, bool del, bool save, bool cancel)
 
 void JournalWindow::SetFieldStates(const std::vector<bool>& flags)
 {
-    const std::vector<QWidget*> fields = stateFields();
-    for (size_t i = 0; i < fields.size() && i < flags.size(); ++i)
-        fields[i]->setEnabled(flags[i]);
+    setEnabledStates(stateFields(), flags);
 }
 
 void JournalWindow::setState(State state)

@@ -2,6 +2,7 @@
 #include "maintenance/frmcustomermaintenance.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
+#include "recordcommands.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -14,13 +15,6 @@ using Answer = MessageBox::Answer;
 namespace {
 const QStringList Customer = {"customer_name", "address", "contact_person", "contact_number", "credit_limit", "terms"};
 
-QString flags(QObject* w, const QStringList& names)
-{
-    QString out;
-    for (const QString& n : names)
-        out += isEnabled(w, n) ? 'T' : 'F';
-    return out;
-}
 const QStringList Buttons = {"cmdadd", "CMDEDIT", "cmddelete", "cmdsave", "CMDCANCEL"};
 const QStringList Fields = {"txtcustomername",  "txtaddress",     "txtcontactperson",
                             "txtcontactnumber", "txtcreditlimit", "txtterms"};
@@ -57,8 +51,8 @@ private slots:
     void loadShowsIdleStateAndEveryRowByName()
     {
         open();
-        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("TFFFF"));
-        QCOMPARE(flags(w.get(), Fields), QStringLiteral("TFFFFF"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
+        QCOMPARE(enabledFlags(w.get(), Fields), QStringLiteral("TFFFFF"));
         QVERIFY(isEnabled(w.get(), "cmdfind") && isEnabled(w.get(), "CMDCLOSE"));
         QVERIFY(isEnabled(w.get(), "cmbCustProd") && isEnabled(w.get(), "cmdCustProdAdd"));
         QCOMPARE(listRows(list()),
@@ -82,13 +76,13 @@ private slots:
                                   << "TFFFFF";
         QTest::newRow("ADD CANCEL") << QStringList{"add", "cancel"} << "TFFFF"
                                     << "TFFFFF";
-        QTest::newRow("FIND hit") << QStringList{"findhit"} << "FTTFF"
+        QTest::newRow("FIND hit") << QStringList{"find acme supplies"} << "FTTFF"
                                   << "TFFFFF";
-        QTest::newRow("FIND miss") << QStringList{"findmiss"} << "TFFFF"
+        QTest::newRow("FIND miss") << QStringList{"find! Nobody"} << "TFFFF"
                                    << "TFFFFF";
-        QTest::newRow("FIND EDIT") << QStringList{"findhit", "edit"} << "FFFTT"
+        QTest::newRow("FIND EDIT") << QStringList{"find acme supplies", "edit"} << "FFFTT"
                                    << "TTTTTT";
-        QTest::newRow("FIND EDIT CANCEL") << QStringList{"findhit", "edit", "cancel"} << "TFFFF"
+        QTest::newRow("FIND EDIT CANCEL") << QStringList{"find acme supplies", "edit", "cancel"} << "TFFFF"
                                           << "TFFFFF";
         QTest::newRow("click") << QStringList{"click"} << "FTTFT"
                                << "TFFFFF";
@@ -96,9 +90,9 @@ private slots:
                                    << "TFFFFF";
         QTest::newRow("click CANCEL") << QStringList{"click", "cancel"} << "TFFFF"
                                       << "TFFFFF";
-        QTest::newRow("click DELETE No") << QStringList{"click", "delno"} << "FTTFT"
+        QTest::newRow("click DELETE No") << QStringList{"click", "delete no"} << "FTTFT"
                                          << "TFFFFF";
-        QTest::newRow("FIND DELETE Yes") << QStringList{"findhit", "delyes"} << "TFFFF"
+        QTest::newRow("FIND DELETE Yes") << QStringList{"find acme supplies", "delete yes"} << "TFFFF"
                                          << "TFFFFF";
         QTest::newRow("EDIT CLOSE") << QStringList{"click", "edit", "close"} << "TFFFF"
                                     << "TFFFFF";
@@ -110,35 +104,10 @@ private slots:
         QFETCH(QString, fields);
         open();
         MessageRecorder messages;
-        for (const QString& step : steps) {
-            if (step == "add")
-                click(w.get(), "cmdadd");
-            else if (step == "edit")
-                click(w.get(), "CMDEDIT");
-            else if (step == "save") {
-                messages.expect();
-                click(w.get(), "cmdsave");
-            } else if (step == "cancel")
-                click(w.get(), "CMDCANCEL");
-            else if (step == "close")
-                click(w.get(), "CMDCLOSE");
-            else if (step == "findhit" || step == "findmiss") {
-                typeInto(w.get(), "txtcustomername", step == "findhit" ? "acme supplies" : "Nobody");
-                if (step == "findmiss")
-                    messages.expect();
-                click(w.get(), "cmdfind");
-            } else if (step == "click")
-                list()->clickRow(0);
-            else if (step == "delyes" || step == "delno") {
-                messages.expect(step == "delyes" ? Answer::Yes : Answer::No);
-                if (step == "delyes")
-                    messages.expect();
-                click(w.get(), "cmddelete");
-            }
-        }
+        runRecordCommands(w.get(), messages, steps, "txtcustomername");
         QVERIFY(messages.allAnswered());
-        QCOMPARE(flags(w.get(), Buttons), buttons);
-        QCOMPARE(flags(w.get(), Fields), fields);
+        QCOMPARE(enabledFlags(w.get(), Buttons), buttons);
+        QCOMPARE(enabledFlags(w.get(), Fields), fields);
     }
 
     void saveInsertsAndUpdatesWithTheirMessages()
@@ -271,7 +240,7 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtcustomername"), QString());
         QCOMPARE(textOf(w.get(), "txtcontactperson"), QStringLiteral("Bob"));
         QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
-        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FTTFT"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FTTFT"));
     }
 
     void closeHidesAndResetsKeepingEditMode()
@@ -343,7 +312,7 @@ private slots:
         QCOMPARE(messages.shown()[0].icon, MessageBox::Icon::Critical);
         QVERIFY2(messages.shown()[0].text.contains("customer_table"), qPrintable(messages.shown()[0].text));
         QCOMPARE(textOf(w.get(), "txtcustomername"), QStringLiteral("Kept Ltd"));
-        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFFTT"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FFFTT"));
 
         t->db().Execute("ALTER TABLE customer_gone RENAME TO customer_table");
         messages.expect();
@@ -357,7 +326,7 @@ private slots:
         QFile::remove(t->path());
         open(); // no message: the load skips what fails
         QCOMPARE(list()->rowCount(), 0);
-        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("TFFFF"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
     }
 
     // The product-name choice list.

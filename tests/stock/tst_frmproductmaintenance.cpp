@@ -2,6 +2,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "recordcommands.h"
 #include "stock/frmproductmaintenance.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -19,13 +20,6 @@ const QStringList Buttons = {"cmdadd", "CMDEDIT", "cmddelete", "cmdsave", "CMDCA
 // Customer Name, Code, Price, Qty, Invoice No.
 const QStringList Fields = {"cbosuppliername", "txtcode", "txtsellingprice", "txtqty", "txtinvoiceno"};
 
-QString flags(QObject* w, const QStringList& names)
-{
-    QString out;
-    for (const QString& n : names)
-        out += isEnabled(w, n) ? 'T' : 'F';
-    return out;
-}
 } // namespace
 
 class TestProductMaintenance : public QObject
@@ -74,8 +68,8 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Component Maintenance"));
-        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("TFFFF"));
-        QCOMPARE(flags(w.get(), Fields), QStringLiteral("TFFFT"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
+        QCOMPARE(enabledFlags(w.get(), Fields), QStringLiteral("TFFFT"));
         QCOMPARE(listRows(list()),
                  (QStringList{"3/1/2024 9:00:00 AM|B-1|Bolt|M6|Able Co|Bolts|2|10|Shelf A|Back|on going|1|INV1",
                               "3/2/2024|B-2|Bolt|M8|Zed Co|Bolts|3|7|Shelf A|Back|need to order|3|INV3",
@@ -99,17 +93,17 @@ private slots:
                                     << "FFFFT";
         QTest::newRow("ADD SAVE") << QStringList{"add", "save"} << "TFFFF"
                                   << "FFFFT";
-        QTest::newRow("FIND hit") << QStringList{"findhit"} << "FTTFF"
+        QTest::newRow("FIND hit") << QStringList{"find Nuts"} << "FTTFF"
                                   << "FFFFT";
-        QTest::newRow("FIND miss") << QStringList{"findmiss"} << "TFFFF"
+        QTest::newRow("FIND miss") << QStringList{"find! Washers"} << "TFFFF"
                                    << "FFFFT";
         QTest::newRow("click") << QStringList{"click"} << "FTTFT"
                                << "FFFFT";
         QTest::newRow("click EDIT") << QStringList{"click", "edit"} << "FFFTT"
                                     << "TTTTT";
-        QTest::newRow("click DELETE No") << QStringList{"click", "delno"} << "FTTFT"
+        QTest::newRow("click DELETE No") << QStringList{"click", "delete no"} << "FTTFT"
                                          << "FFFFT";
-        QTest::newRow("click DELETE Yes") << QStringList{"click", "delyes"} << "TFFFF"
+        QTest::newRow("click DELETE Yes") << QStringList{"click", "delete yes"} << "TFFFF"
                                           << "FFFFT";
         QTest::newRow("CLOSE") << QStringList{"close"} << "TFFFF"
                                << "FFFFT";
@@ -121,34 +115,10 @@ private slots:
         QFETCH(QString, fields);
         open();
         MessageRecorder messages;
-        for (const QString& step : steps) {
-            if (step == "add")
-                click(w.get(), "cmdadd");
-            else if (step == "edit")
-                click(w.get(), "CMDEDIT");
-            else if (step == "save")
-                saveWithMessage(messages);
-            else if (step == "cancel")
-                click(w.get(), "CMDCANCEL");
-            else if (step == "close")
-                click(w.get(), "CMDCLOSE");
-            else if (step == "findhit" || step == "findmiss") {
-                typeInto(w.get(), "txtCategory", step == "findhit" ? "Nuts" : "Washers");
-                if (step == "findmiss")
-                    messages.expect();
-                click(w.get(), "cmdfind");
-            } else if (step == "click")
-                list()->clickRow(0);
-            else if (step == "delyes" || step == "delno") {
-                messages.expect(step == "delyes" ? Answer::Yes : Answer::No);
-                if (step == "delyes")
-                    messages.expect();
-                click(w.get(), "cmddelete");
-            }
-        }
+        runRecordCommands(w.get(), messages, steps, "txtCategory");
         QVERIFY(messages.allAnswered());
-        QCOMPARE(flags(w.get(), Buttons), buttons);
-        QCOMPARE(flags(w.get(), Fields), fields);
+        QCOMPARE(enabledFlags(w.get(), Buttons), buttons);
+        QCOMPARE(enabledFlags(w.get(), Fields), fields);
     }
 
     void receiptsBecomeNewRowsOnGoing()
@@ -306,7 +276,7 @@ private slots:
         click(w.get(), "CMDCLOSE");
         QVERIFY(!w->isVisible());
         w->show();
-        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("TFFFF"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
         QVERIFY(!isEnabled(w.get(), "cbosuppliername"));
         QCOMPARE(textOf(w.get(), "txtcode"), QString());
         QCOMPARE(t->count("product_table"), 3);
