@@ -51,7 +51,11 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return text(index.row(), index.column());
+    QString value = text(index.row(), index.column());
+    // Rows keep one height: a multi-line value shows on one line, and whole in its tooltip.
+    if (role == Qt::DisplayRole && value.contains(QLatin1Char('\n')))
+        value = value.simplified();
+    return value;
 }
 
 QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -116,9 +116,13 @@ QLabel* FieldBlock::addField(int column, const QString& label, QWidget* field)
 {
     auto* caption = makeLabel(label, this);
     caption->setBuddy(field);
+    // Label and field share their top line, also beside a taller field in the other column.
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    static const int lineHeight = QLineEdit().sizeHint().height();
+    caption->setMinimumHeight(lineHeight);
     const int row = m_nextRow[size_t(column)]++;
     m_grid->addWidget(caption, row, column * 2, Qt::AlignLeft | Qt::AlignTop);
-    m_grid->addWidget(field, row, column * 2 + 1);
+    m_grid->addWidget(field, row, column * 2 + 1, Qt::AlignTop);
     if (!field->graphicsEffect())
         applyShadow(field);
     return caption;
