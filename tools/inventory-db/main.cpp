@@ -5,12 +5,12 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
 #include "demodata.h"
+#include "inventory_version.h"
 #include "newdatabasefile.h"
 #include "passwordinput.h"
 #include "toolerror.h"
 #include "tooloutput.h"
 
-#include "inventory_version.h"
 #include <cstdio>
 #include <map>
 #include <QCommandLineParser>
