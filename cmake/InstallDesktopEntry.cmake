@@ -38,7 +38,8 @@ if(program_dir MATCHES "[\n\r]")
 endif()
 
 # Exec takes the program as one argument: quoted, with ", `, $ and \ escaped and % doubled; every value then escapes
-# \ once more as a desktop-entry string.
+# \ once more as a desktop-entry string. (GLib's launchers look for the program before undoubling %, so they cannot
+# start one in a folder whose name has a % in it; others can.)
 set(program "${program_dir}/inventory")
 string(REPLACE "\\" "\\\\" quoted "${program}")
 string(REPLACE "\"" "\\\"" quoted "${quoted}")
