@@ -123,6 +123,8 @@ QStringList problemsOf(const QString& path, bool withTables)
     try {
         DatabaseConnection db;
         db.OpenFile(path);
+        // Room for a large database's pages: reading them from the file again and again makes the check 2x slower.
+        db.Execute(QStringLiteral("PRAGMA cache_size=-262144"));
         db.Query(QStringLiteral("PRAGMA integrity_check"));
         for (; !db.AtEnd(); db.MoveNext())
             if (db.FieldText(0) != QLatin1String("ok"))
