@@ -258,8 +258,9 @@ int runRestore(const QString& source, const QString& database)
         moveCompanions(database, kept);
         try {
             file.moveIntoPlace();
-        } catch (...) {
-            moveWithoutReplacing(kept, database);
+        } catch (const ToolError& e) {
+            if (moveWithoutReplacing(kept, database) != 0)
+                throw ToolError{QStringLiteral("%1; the database is now %2").arg(e.message, kept)};
             moveCompanions(kept, database);
             throw;
         }
