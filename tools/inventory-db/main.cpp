@@ -1,12 +1,15 @@
-// inventory-db: makes and checks the inventory.mdb files that the program opens but never creates.
+// inventory-db: makes, checks, backs up and restores the inventory.mdb files that the program opens but never creates.
 
 #include "app/passwords.h"
+#include "backuprestore.h"
 #include "data/databaseconnection.h"
 #include "data/schema.h"
 #include "demodata.h"
+#include "inventory_version.h"
 #include "newdatabasefile.h"
 #include "passwordinput.h"
 #include "toolerror.h"
+#include "tooloutput.h"
 
 #include <cstdio>
 #include <map>
@@ -30,29 +33,27 @@ Commands:
   check [--file PATH]
         Check the database's integrity and that every table and column is there.
         Exit status 0 only when both checks pass.
+  repair [--file PATH]
+        Rebuild the indexes with the program's own text rules.
+  backup --to PATH [--file PATH]
+        Copy the database to the new file PATH, also while the program is running, and keep the
+        copy only when it passes an integrity check. Waits up to 5 seconds for another program's
+        write to finish.
+  restore --from PATH [--file PATH]
+        Put a copy of the backup PATH in place of the database, once it proves a sound inventory
+        database. Refused while the program is running on the database. The replaced file is
+        kept beside it, as inventory.before-restore-<date>-<time>.mdb.
 
 Options:
   --file PATH   the database file (default: inventory.mdb beside this tool)
   -h, --help    show this text
+  --version     show the version
 
-init and demo never overwrite an existing file.
+init, demo and backup never overwrite an existing file.
 )";
 
 constexpr int DefaultDemoRows = 40;
 constexpr int MaxDemoRows = 10'000'000;
-
-void printLine(FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-}
-
-// Driver texts may span lines; every error is reported on one.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.trimmed();
-}
 
 ToolError usageError(const QString& message)
 {
@@ -67,6 +68,8 @@ struct Arguments
     QString admin;
     bool passwordStdin = false;
     int rows = DefaultDemoRows;
+    bool version = false;
+    QString backupFile; // --to of backup, --from of restore
 };
 
 Arguments parseArguments(const QStringList& arguments)
@@ -77,13 +80,20 @@ Arguments parseArguments(const QStringList& arguments)
     const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
     const QCommandLineOption rows(QStringLiteral("rows"), QString(), QStringLiteral("N"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({file, admin, passwordStdin, rows, help});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("PATH"));
+    parser.addOptions({file, admin, passwordStdin, rows, help, version, to, from});
     if (!parser.parse(arguments))
         throw usageError(parser.errorText().remove(QLatin1Char('\n')));
 
     Arguments result;
     if (parser.isSet(help)) {
         result.help = true;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.version = true;
         return result;
     }
     const QStringList positional = parser.positionalArguments();
@@ -97,6 +107,8 @@ Arguments parseArguments(const QStringList& arguments)
         {QStringLiteral("init"), {QStringLiteral("file"), QStringLiteral("admin"), QStringLiteral("password-stdin")}},
         {QStringLiteral("demo"), {QStringLiteral("file"), QStringLiteral("rows")}},
         {QStringLiteral("check"), {QStringLiteral("file")}},
+        {QStringLiteral("backup"), {QStringLiteral("file"), QStringLiteral("to")}},
+        {QStringLiteral("restore"), {QStringLiteral("file"), QStringLiteral("from")}},
     };
     const auto command = allowed.find(result.command);
     if (command == allowed.end())
@@ -122,6 +134,12 @@ Arguments parseArguments(const QStringList& arguments)
         if (result.admin.trimmed().isEmpty())
             throw usageError(QStringLiteral("--admin needs a name"));
         result.passwordStdin = parser.isSet(passwordStdin);
+    }
+    if (result.command == QLatin1String("backup") || result.command == QLatin1String("restore")) {
+        const QCommandLineOption& backupFile = result.command == QLatin1String("backup") ? to : from;
+        if (parser.value(backupFile).isEmpty())
+            throw usageError(QStringLiteral("%1 needs --%2 PATH").arg(result.command, backupFile.names().first()));
+        result.backupFile = QFileInfo(parser.value(backupFile)).absoluteFilePath();
     }
     if (parser.isSet(rows)) {
         bool ok = false;
@@ -246,6 +264,14 @@ int main(int argc, char** argv)
             std::fputs(UsageText, stdout);
             return 0;
         }
+        if (args.version) {
+            printLine(stdout, QStringLiteral("inventory-db " INVENTORY_VERSION));
+            return 0;
+        }
+        if (args.command == QLatin1String("backup"))
+            return runBackup(args.file, args.backupFile);
+        if (args.command == QLatin1String("restore"))
+            return runRestore(args.backupFile, args.file);
         if (args.command == QLatin1String("init"))
             return runInit(args);
         if (args.command == QLatin1String("demo"))

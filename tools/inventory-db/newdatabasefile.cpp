@@ -46,14 +46,19 @@ bool existsOrLinks(const QString& path)
     return info.exists() || info.isSymLink(); // a dangling link would be followed by the rename
 }
 
-void refuseExisting(const QString& target)
+void requireFolder(const QString& target)
 {
-    if (existsOrLinks(target))
-        throw ToolError{QStringLiteral("%1 already exists and is not overwritten").arg(target)};
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir())
         throw ToolError{
             QStringLiteral("cannot create %1: the folder %2 does not exist").arg(target, folder.filePath())};
+}
+
+void refuseExisting(const QString& target)
+{
+    if (existsOrLinks(target))
+        throw ToolError{QStringLiteral("%1 already exists and is not overwritten").arg(target)};
+    requireFolder(target);
 }
 
 class SignalsBlocked
@@ -77,9 +82,12 @@ private:
 
 } // namespace
 
-NewDatabaseFile::NewDatabaseFile(const QString& target) : m_target(target)
+NewDatabaseFile::NewDatabaseFile(const QString& target, Existing existing) : m_target(target)
 {
-    refuseExisting(m_target);
+    if (existing == Existing::Refuse)
+        refuseExisting(m_target);
+    else
+        requireFolder(m_target);
     // No signal may end the tool between the file's creation and the handler's knowing its name.
     const SignalsBlocked blocked;
     const QFileInfo info(m_target);
@@ -130,8 +138,21 @@ void NewDatabaseFile::removeTemporary()
 
 void NewDatabaseFile::moveIntoPlace()
 {
-    const QByteArray from = QFile::encodeName(m_temporary);
-    const QByteArray to = QFile::encodeName(m_target);
+    const int error = moveWithoutReplacing(m_temporary, m_target);
+    if (error != 0) {
+        removeTemporary();
+        if (error == EEXIST)
+            throw ToolError{QStringLiteral("%1 already exists and is not overwritten").arg(m_target)};
+        throw ToolError{QStringLiteral("cannot create %1: %2").arg(m_target, errorText(error))};
+    }
+    m_moved = true;
+    g_removeOnSignal[0][0] = g_removeOnSignal[1][0] = '\0';
+}
+
+int moveWithoutReplacing(const QString& fromPath, const QString& toPath)
+{
+    const QByteArray from = QFile::encodeName(fromPath);
+    const QByteArray to = QFile::encodeName(toPath);
     // renameat2 with RENAME_NOREPLACE fails rather than replace a file created since the first check.
     int rc = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
@@ -141,7 +162,7 @@ void NewDatabaseFile::moveIntoPlace()
             unlink(from.constData());
         } else if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS) {
             // Nor hard links (FAT, some network shares): a last check, then a plain rename.
-            if (existsOrLinks(m_target)) {
+            if (existsOrLinks(toPath)) {
                 errno = EEXIST;
                 rc = -1;
             } else {
@@ -149,13 +170,14 @@ void NewDatabaseFile::moveIntoPlace()
             }
         }
     }
-    if (rc != 0) {
-        const int error = errno;
-        removeTemporary();
-        if (error == EEXIST)
-            throw ToolError{QStringLiteral("%1 already exists and is not overwritten").arg(m_target)};
-        throw ToolError{QStringLiteral("cannot create %1: %2").arg(m_target, errorText(error))};
+    if (rc != 0)
+        return errno;
+    // The new name must survive a power cut as surely as the file's contents, which SQLite has synced.
+    const int folder =
+        open(QFile::encodeName(QFileInfo(toPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
     }
-    m_moved = true;
-    g_removeOnSignal[0][0] = g_removeOnSignal[1][0] = '\0';
+    return 0;
 }

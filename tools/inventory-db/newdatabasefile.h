@@ -7,8 +7,14 @@
 class NewDatabaseFile
 {
 public:
-    // Refuses (ToolError) when target exists or its folder does not, or when the folder is not writable.
-    explicit NewDatabaseFile(const QString& target);
+    enum class Existing
+    {
+        Refuse,
+        Allow // the caller moves the existing file away before moveIntoPlace
+    };
+    // Refuses (ToolError) when target exists (unless allowed) or its folder does not, or when the folder is not
+    // writable.
+    explicit NewDatabaseFile(const QString& target, Existing existing = Existing::Refuse);
     ~NewDatabaseFile();
     NewDatabaseFile(const NewDatabaseFile&) = delete;
     NewDatabaseFile& operator=(const NewDatabaseFile&) = delete;
@@ -25,3 +31,7 @@ private:
     QString m_temporary;
     bool m_moved = false;
 };
+
+// Renames from to to within one file system, failing with EEXIST rather than replacing a file there, and makes the
+// rename durable. Returns 0 or the errno value.
+int moveWithoutReplacing(const QString& from, const QString& to);
