@@ -2,6 +2,9 @@
 
 #include "inquiry/frmstockonhand.h"
 #include "maintenance/frmcustomermaintenance.h"
+#include "maintenance/frmemployeesmaintenance.h"
+#include "maintenance/frmsecuritymaintenance.h"
+#include "maintenance/frmsuppliermaintenance.h"
 #include "stock/frmproductmaintenance.h"
 #include "stock/frmsupplierdelivery.h"
 
@@ -15,5 +18,11 @@ ChildWindow* createChildWindow(const QString& kind)
         return new frmstockonhand;
     if (kind == WindowKind::customer)
         return new frmcustomermaintenance;
+    if (kind == WindowKind::employee)
+        return new frmemployeesmaintenance;
+    if (kind == WindowKind::security)
+        return new frmsecuritymaintenance;
+    if (kind == WindowKind::supplier)
+        return new frmsuppliermaintenance;
     return nullptr;
 }

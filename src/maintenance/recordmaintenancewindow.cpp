@@ -110,6 +110,7 @@ std::vector<bool> RecordMaintenanceWindow::fieldStates(State state) const
 
 void RecordMaintenanceWindow::setState(State state)
 {
+    m_state = state;
     switch (state) {
     case State::Loaded:
     case State::Idle:
@@ -164,13 +165,20 @@ void RecordMaintenanceWindow::edit()
         runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
 }
 
+std::optional<SqlParam> RecordMaintenanceWindow::savedValue(const RecordField& field, bool) const
+{
+    return SqlParam(fieldText(field.widget));
+}
+
 void RecordMaintenanceWindow::insertRow()
 {
     QStringList columns, marks;
     SqlParams params;
     for (const RecordField& field : m_setup.fields) {
-        columns << field.column;
-        params.push_back(fieldText(field.widget));
+        if (std::optional<SqlParam> value = savedValue(field, true)) {
+            columns << field.column;
+            params.push_back(*value);
+        }
     }
     for (const auto& [column, value] : m_setup.fixedInsertValues) {
         columns << column;
@@ -188,8 +196,10 @@ void RecordMaintenanceWindow::updateRow()
     QStringList assignments;
     SqlParams params;
     for (const RecordField& field : m_setup.fields) {
-        assignments << field.column + QStringLiteral(" = ?");
-        params.push_back(fieldText(field.widget));
+        if (std::optional<SqlParam> value = savedValue(field, false)) {
+            assignments << field.column + QStringLiteral(" = ?");
+            params.push_back(*value);
+        }
     }
     params.push_back(SqlParam::recordId(m_setup.idBox->text()));
     m_db.Execute(QStringLiteral("update %1 set %2 where %3 = ?")
@@ -222,12 +232,21 @@ void RecordMaintenanceWindow::remove()
             runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
         return;
     }
+    std::optional<QString> refusal;
     const bool deleted = runReported(QStringLiteral("Deleting the record"), [&] {
-        m_db.Execute(QStringLiteral("delete from %1 where %2 = ?").arg(m_setup.table, m_setup.idColumn),
-                     {SqlParam::recordId(m_setup.idBox->text())});
+        const SqlParam id = SqlParam::recordId(m_setup.idBox->text());
+        m_db.transaction([&] {
+            refusal = deleteRefusal(id);
+            if (!refusal)
+                m_db.Execute(QStringLiteral("delete from %1 where %2 = ?").arg(m_setup.table, m_setup.idColumn), {id});
+        });
     });
     if (!deleted)
         return;
+    if (refusal) {
+        MessageBox::warning(*refusal);
+        return;
+    }
     MessageBox::warning(QStringLiteral("Existing Record has been deleted!"));
     reset();
     runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
@@ -262,7 +281,7 @@ void RecordMaintenanceWindow::showFoundRow()
         values.push_back(m_db.FieldText(field.column));
     m_setup.idBox->setText(id);
     for (size_t i = 0; i < values.size(); ++i)
-        setFieldText(m_setup.fields[i].widget, values[i]);
+        setFieldText(m_setup.fields[i].widget, m_setup.fields[i].writeOnly ? QString() : values[i]);
 }
 
 std::optional<QString> RecordMaintenanceWindow::listValue(int row, const QString& column) const
@@ -270,7 +289,7 @@ std::optional<QString> RecordMaintenanceWindow::listValue(int row, const QString
     for (size_t c = 0; c < m_setup.listColumns.size(); ++c) {
         const ColumnRef& ref = m_setup.listColumns[c];
         const bool isId = ref.position == 0 && column.compare(m_setup.idColumn, Qt::CaseInsensitive) == 0;
-        if (isId || (ref.position < 0 && ref.name.compare(column, Qt::CaseInsensitive) == 0))
+        if (isId || (ref.position < 0 && !ref.isFixedText() && ref.name.compare(column, Qt::CaseInsensitive) == 0))
             return ListView1->text(row, int(c));
     }
     return std::nullopt;
@@ -296,7 +315,8 @@ void RecordMaintenanceWindow::showListRow(int row)
     }
     for (size_t i = 0; i < m_setup.fields.size(); ++i) {
         const std::optional<QString> shown = listValue(row, m_setup.fields[i].column);
-        ignoreErrors([&] { setFieldText(m_setup.fields[i].widget, shown.value_or(stored[i])); });
+        const RecordField& field = m_setup.fields[i];
+        ignoreErrors([&] { setFieldText(field.widget, field.writeOnly ? QString() : shown.value_or(stored[i])); });
     }
 }
 

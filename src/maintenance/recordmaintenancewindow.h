@@ -19,6 +19,8 @@ struct RecordField
 {
     QString column;
     QWidget* widget;
+    // The box only ever holds what the user types: FIND and a list click empty it instead of showing the stored value.
+    bool writeOnly = false;
 };
 
 // The shared behaviour of the windows that keep the rows of one table: seven buttons, a block of
@@ -59,6 +61,7 @@ public:
 
     void Load() override;
     int editMode() const { return EditMode; }
+    State state() const { return m_state; }
 
     // The commands, as their buttons run them.
     void add();
@@ -96,6 +99,12 @@ protected:
     virtual void showListRow(int row);
     // The value a list row shows for a column; nothing when the list has no such column.
     std::optional<QString> listValue(int row, const QString& column) const;
+    // The value SAVE writes for a field: its text, unless a window writes the column otherwise (a password as its
+    // hash, say). Nothing leaves the column out of the statement. May throw; SAVE then reports it and writes nothing.
+    virtual std::optional<SqlParam> savedValue(const RecordField& field, bool inserting) const;
+    // Runs inside DELETE's transaction, before the row of the ID box is deleted: a text refuses the delete and is
+    // shown as a warning, and nothing is deleted.
+    virtual std::optional<QString> deleteRefusal(const SqlParam&) { return std::nullopt; }
 
     static QString fieldText(QWidget* field);
     static void setFieldText(QWidget* field, const QString& text);
@@ -119,4 +128,5 @@ private:
     DatabaseConnection m_db;
     Setup m_setup;
     QVBoxLayout* m_layout;
+    State m_state = State::Loaded;
 };

@@ -8,8 +8,8 @@
 namespace {
 int resolve(const ResultSet& result, const ColumnRef& column)
 {
-    if (column.position == -2)
-        return -2;
+    if (column.position == -2 || column.isFixedText())
+        return column.position;
     const int index = column.position >= 0 ? column.position : result.columnIndex(column.name);
     if (index < 0 || index >= result.columnCount())
         throw DatabaseError(QStringLiteral("Item cannot be found in the collection: %1")
@@ -28,9 +28,10 @@ std::vector<QString> resultCells(const ResultSet& result, const std::vector<Colu
     std::vector<QString> cells;
     cells.reserve(size_t(result.rowCount()) * indexes.size());
     for (int row = 0; row < result.rowCount(); ++row) {
-        for (int index : indexes) {
+        for (size_t c = 0; c < indexes.size(); ++c) {
+            const int index = indexes[c];
             if (index < 0) {
-                cells.emplace_back();
+                cells.push_back(columns[c].isFixedText() ? columns[c].name : QString());
                 continue;
             }
             int length = 0;

@@ -18,6 +18,14 @@ struct ColumnRef
     ColumnRef(int columnPosition) : position(columnPosition) {}
     // Leaves the cell empty whatever the row holds.
     static ColumnRef blank() { return ColumnRef(-2); }
+    // Shows the same text on every row, whatever the row holds (and reads nothing for it).
+    static ColumnRef fixedText(const QString& text)
+    {
+        ColumnRef column(-3);
+        column.name = text;
+        return column;
+    }
+    bool isFixedText() const { return position == -3; }
 
     QString name;
     int position = -1;

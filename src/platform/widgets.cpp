@@ -133,3 +133,9 @@ void FieldBlock::addWidget(int column, QWidget* widget)
     const int row = m_nextRow[size_t(column)]++;
     m_grid->addWidget(widget, row, column * 2, 1, 2);
 }
+
+void setTabChain(const std::vector<QWidget*>& widgets)
+{
+    for (size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}

@@ -56,3 +56,6 @@ private:
     QGridLayout* m_grid;
     std::vector<int> m_nextRow;
 };
+
+// Puts the widgets one after another in the Tab order, in the order given.
+void setTabChain(const std::vector<QWidget*>& widgets);
