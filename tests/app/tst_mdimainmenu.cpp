@@ -363,8 +363,6 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("Import") << "mnuImport";
-        QTest::newRow("customer report") << "mnucustomerreport";
-        QTest::newRow("product report") << "mnuproductreport";
     }
     void commandsDoNothingElse()
     {
@@ -379,6 +377,37 @@ private slots:
         QVERIFY(boxes.shown().isEmpty());
     }
 
+    void reportsOpenInWindowsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("customer report") << "mnucustomerreport"
+                                         << "Customer Information Report";
+        QTest::newRow("product report") << "mnuproductreport"
+                                        << "Product Report";
+    }
+    void reportsOpenInWindowsOfTheirOwn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        TestDatabase t;
+        MessageRecorder boxes;
+        FakeCatalog catalog;
+        mdimainmenu w(catalog.factory());
+        w.Load();
+        w.show();
+        choose(w, command);
+        QVERIFY(catalog.made.isEmpty());
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QWidget* report = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == caption)
+                report = window;
+        QVERIFY(report);
+        QVERIFY(!report->isModal());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
     void programCatalogShowsTheBuiltWindows()
     {
         TestDatabase t;
@@ -387,8 +416,8 @@ private slots:
         w.setAccount("boss", "Administrator");
         w.show();
         // Windows not built yet show nothing; the others open once each, shared between their entries.
-        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct",
-                                    "mnustockonhand", "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
+        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct", "mnustockonhand",
+                                    "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
             choose(w, command);
         QStringList titles;
         for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
