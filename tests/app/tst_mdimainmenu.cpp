@@ -416,8 +416,8 @@ private slots:
         w.setAccount("boss", "Administrator");
         w.show();
         // Windows not built yet show nothing; the others open once each, shared between their entries.
-        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct", "mnustockonhand",
-                                    "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
+        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct",
+                                    "mnustockonhand", "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
             choose(w, command);
         QStringList titles;
         for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
