@@ -12,9 +12,12 @@
 namespace {
 constexpr int Gap = 16;         // pixels around and between pages
 constexpr int ShadowOffset = 3; // the dark edge under a page
+// Pages larger than this on screen (zoomed far in) are drawn straight into the view, not kept as pictures.
+constexpr qint64 LargestCachedPage = 16 * 1024 * 1024; // bytes
 } // namespace
 
-ReportPageView::ReportPageView(QWidget* parent) : QAbstractScrollArea(parent), m_images(48 * 1024) // KiB
+ReportPageView::ReportPageView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_images(64 * 1024) /* KiB */, m_contents(32)
 {
     setObjectName(QStringLiteral("pageView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -28,6 +31,7 @@ void ReportPageView::setPaginator(std::shared_ptr<ReportPaginator> paginator)
 {
     const int page = m_currentPage;
     m_paginator = std::move(paginator);
+    m_contents.clear();
     invalidate();
     updateScrollBars();
     showPage(std::min(page, std::max(0, m_paginator ? m_paginator->pageCount() - 1 : 0)));
@@ -63,23 +67,43 @@ qreal ReportPageView::zoom() const
 
 void ReportPageView::setZoom(qreal factor)
 {
-    const int page = currentPage();
+    const Anchor at = anchor();
     m_fit = Fit::None;
     m_zoom = std::clamp(factor, minimumZoom, maximumZoom);
-    invalidate();
-    updateScrollBars();
-    showPage(page);
+    rescale();
+    restore(at);
     emit zoomChanged(zoom());
 }
 
 void ReportPageView::setFit(Fit fit)
 {
-    const int page = currentPage();
+    const Anchor at = anchor();
     m_fit = fit;
+    rescale();
+    restore(at);
+    emit zoomChanged(zoom());
+}
+
+void ReportPageView::rescale()
+{
     invalidate();
     updateScrollBars();
-    showPage(page);
-    emit zoomChanged(zoom());
+}
+
+ReportPageView::Anchor ReportPageView::anchor() const
+{
+    const int pages = m_paginator ? m_paginator->pageCount() : 0;
+    const int value = verticalScrollBar()->value();
+    const int page = std::clamp(value / std::max(1, stride()), 0, std::max(0, pages - 1));
+    return {page, std::clamp((value - page * stride()) / qreal(std::max(1, stride())), qreal(0), qreal(1))};
+}
+
+void ReportPageView::restore(const Anchor& anchor)
+{
+    showPage(anchor.page);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + int(anchor.fraction * stride()));
+    m_anchor = this->anchor();
+    followCurrentPage();
 }
 
 QSize ReportPageView::pageSize() const
@@ -146,29 +170,52 @@ void ReportPageView::followCurrentPage()
     }
 }
 
-QImage ReportPageView::pageImage(int page)
+const PageContent& ReportPageView::content(int page)
 {
-    if (QImage* cached = m_images.object(page))
+    if (PageContent* cached = m_contents.object(page))
         return *cached;
+    auto* made = new PageContent(m_paginator->pageContent(page));
+    m_contents.insert(page, made);
+    return *made;
+}
+
+void ReportPageView::paintPageAt(QPainter& painter, int page, const QRect& place)
+{
     const qreal ratio = devicePixelRatioF();
-    auto* image = new QImage(pageSize() * ratio, QImage::Format_RGB32);
+    const qint64 bytes = qint64(place.width() * ratio) * qint64(place.height() * ratio) * 4;
+    if (bytes > LargestCachedPage) {
+        painter.save();
+        painter.setClipRect(place.intersected(viewport()->rect()));
+        painter.fillRect(place, Qt::white);
+        painter.translate(place.topLeft());
+        painter.scale(pixelsPerTwip(), pixelsPerTwip());
+        paintPage(painter, content(page));
+        painter.restore();
+        emit pagePainted(page);
+        return;
+    }
+    if (const QImage* cached = m_images.object(page)) {
+        painter.drawImage(place, *cached);
+        return;
+    }
+    auto* image = new QImage(place.size() * ratio, QImage::Format_RGB32);
     image->setDevicePixelRatio(ratio);
     image->fill(Qt::white);
     {
-        QPainter painter(image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        painter.scale(pixelsPerTwip(), pixelsPerTwip());
-        paintPage(painter, m_paginator->pageContent(page));
+        QPainter pagePainter(image);
+        pagePainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        pagePainter.scale(pixelsPerTwip(), pixelsPerTwip());
+        paintPage(pagePainter, content(page));
     }
-    const QImage result = *image;
+    painter.drawImage(place, *image);
     m_images.insert(page, image, int(std::max<qsizetype>(1, image->sizeInBytes() / 1024)));
     emit pagePainted(page);
-    return result;
 }
 
 void ReportPageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
     const int pages = m_paginator ? m_paginator->pageCount() : 0;
     if (pages == 0)
@@ -183,28 +230,29 @@ void ReportPageView::paintEvent(QPaintEvent*)
     for (int page = first; page <= last; ++page) {
         const QRect place(QPoint(x, Gap + page * stride() - top), size);
         painter.fillRect(place.translated(ShadowOffset, ShadowOffset), QColor(0, 0, 0, 110));
-        painter.drawImage(place, pageImage(page));
+        paintPageAt(painter, page, place);
     }
 }
 
 void ReportPageView::resizeEvent(QResizeEvent* event)
 {
+    // The scale already follows the new size here; where the view was is what it was last scrolled to.
+    const Anchor at = m_anchor;
     QAbstractScrollArea::resizeEvent(event);
     if (m_fit == Fit::None) {
         updateScrollBars();
         followCurrentPage();
         return;
     }
-    const int page = m_currentPage;
-    invalidate();
-    updateScrollBars();
-    showPage(page);
+    rescale();
+    restore(at);
     emit zoomChanged(zoom());
 }
 
 void ReportPageView::scrollContentsBy(int, int)
 {
     viewport()->update();
+    m_anchor = anchor();
     followCurrentPage();
 }
 

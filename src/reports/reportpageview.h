@@ -6,6 +6,7 @@
 #include <QImage>
 
 class ReportPaginator;
+struct PageContent;
 
 // The pages of a report one below the other, as on paper. Only the pages in view are painted, each when it first
 // comes into view: a report of thousands of pages shows its first page at once.
@@ -57,17 +58,30 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Where the view is: a page and how far down it, kept across changes of scale.
+    struct Anchor
+    {
+        int page;
+        qreal fraction;
+    };
+    Anchor anchor() const;
+    void restore(const Anchor& anchor);
+    void rescale();
+
     qreal pixelsPerTwip() const;
     QSize pageSize() const; // one page on screen, in pixels
     int stride() const;     // from one page's top to the next
     void updateScrollBars();
     void invalidate();
-    QImage pageImage(int page);
+    const PageContent& content(int page);
+    void paintPageAt(QPainter& painter, int page, const QRect& place);
     void followCurrentPage();
 
     std::shared_ptr<ReportPaginator> m_paginator;
     qreal m_zoom = 1.0;
     Fit m_fit = Fit::Width;
     int m_currentPage = 0;
-    QCache<int, QImage> m_images;
+    Anchor m_anchor{0, 0};               // as last scrolled, for a resize that changes the scale
+    QCache<int, QImage> m_images;        // pages drawn at the current scale
+    QCache<int, PageContent> m_contents; // what those pages show, whatever the scale
 };

@@ -32,7 +32,9 @@ constexpr int FirstFactorEntry = 2;
 // The folder the last PDF went to, for the next one in this run.
 QString& lastPdfFolder()
 {
-    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists()
+                                ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                : QDir::homePath();
     return folder;
 }
 
@@ -114,14 +116,17 @@ void ReportPreviewWindow::buildToolBar()
     m_print = toolAction(bar, "print", tr("&Print\u2026"), QIcon::fromTheme(QStringLiteral("document-print")),
                          QKeySequence::Print);
     connect(m_print, &QAction::triggered, this, &ReportPreviewWindow::print);
-    m_savePdf = toolAction(bar, "savePdf", tr("Save as P&DF\u2026"), s->standardIcon(QStyle::SP_DialogSaveButton),
-                           QKeySequence::Save);
+    m_savePdf = toolAction(bar, "savePdf", tr("Save as P&DF\u2026"),
+                           QIcon::fromTheme(QStringLiteral("document-save-as")), QKeySequence::Save);
     connect(m_savePdf, &QAction::triggered, this, &ReportPreviewWindow::chooseAndSaveAsPdf);
     bar->addSeparator();
 
-    auto* first = toolAction(bar, "firstPage", tr("First page"), s->standardIcon(QStyle::SP_MediaSkipBackward),
-                             QKeySequence(Qt::CTRL | Qt::Key_Home));
-    auto* previous = toolAction(bar, "previousPage", tr("Previous page"), s->standardIcon(QStyle::SP_ArrowUp),
+    m_firstPage =
+        toolAction(bar, "firstPage", tr("First page"),
+                   QIcon::fromTheme(QStringLiteral("go-first"), s->standardIcon(QStyle::SP_MediaSkipBackward)),
+                   QKeySequence(Qt::CTRL | Qt::Key_Home));
+    m_previousPage = toolAction(bar, "previousPage", tr("Previous page"),
+                                QIcon::fromTheme(QStringLiteral("go-up"), s->standardIcon(QStyle::SP_ArrowUp)),
                                 QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     m_pageNumber = new QSpinBox(bar);
     m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
@@ -130,17 +135,19 @@ void ReportPreviewWindow::buildToolBar()
     m_pageNumber->setAlignment(Qt::AlignRight);
     m_pageNumber->setMinimumWidth(80);
     bar->addWidget(m_pageNumber);
-    auto* next = toolAction(bar, "nextPage", tr("Next page"), s->standardIcon(QStyle::SP_ArrowDown),
+    m_nextPage = toolAction(bar, "nextPage", tr("Next page"),
+                            QIcon::fromTheme(QStringLiteral("go-down"), s->standardIcon(QStyle::SP_ArrowDown)),
                             QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-    auto* last = toolAction(bar, "lastPage", tr("Last page"), s->standardIcon(QStyle::SP_MediaSkipForward),
+    m_lastPage = toolAction(bar, "lastPage", tr("Last page"),
+                            QIcon::fromTheme(QStringLiteral("go-last"), s->standardIcon(QStyle::SP_MediaSkipForward)),
                             QKeySequence(Qt::CTRL | Qt::Key_End));
-    for (QAction* action : {first, previous, next, last})
+    for (QAction* action : {m_firstPage, m_previousPage, m_nextPage, m_lastPage})
         if (auto* button = bar->widgetForAction(action))
             qobject_cast<QToolButton*>(button)->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(first, &QAction::triggered, this, [this] { goToPage(1); });
-    connect(previous, &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
-    connect(next, &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
-    connect(last, &QAction::triggered, this, [this] {
+    connect(m_firstPage, &QAction::triggered, this, [this] { goToPage(1); });
+    connect(m_previousPage, &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
+    connect(m_nextPage, &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
+    connect(m_lastPage, &QAction::triggered, this, [this] {
         m_paginator->paginateAll();
         m_view->pagesAdded();
         goToPage(pageCount());
@@ -314,10 +321,10 @@ void ReportPreviewWindow::updatePageStatus()
         m_pageNumber->setValue(page);
     }
     const bool more = page < count || !isPaginationComplete();
-    findChild<QAction*>(QStringLiteral("firstPage"))->setEnabled(page > 1);
-    findChild<QAction*>(QStringLiteral("previousPage"))->setEnabled(page > 1);
-    findChild<QAction*>(QStringLiteral("nextPage"))->setEnabled(more);
-    findChild<QAction*>(QStringLiteral("lastPage"))->setEnabled(more);
+    m_firstPage->setEnabled(page > 1);
+    m_previousPage->setEnabled(page > 1);
+    m_nextPage->setEnabled(more);
+    m_lastPage->setEnabled(more);
     if (m_pageStatus->text() != status) {
         m_pageStatus->setText(status);
         emit pageStatusChanged(status);

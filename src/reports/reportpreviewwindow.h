@@ -76,5 +76,9 @@ private:
     QComboBox* m_orientation;
     QAction* m_print;
     QAction* m_savePdf;
+    QAction* m_firstPage;
+    QAction* m_previousPage;
+    QAction* m_nextPage;
+    QAction* m_lastPage;
     bool m_busy = false;
 };

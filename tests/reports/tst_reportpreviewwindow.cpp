@@ -132,6 +132,13 @@ private slots:
         const qreal pageHeight = w->pageSetup().paperTwips().height() * view->zoom() * view->logicalDpiY() / 1440;
         QVERIFY(pageHeight <= view->viewport()->height());
         QVERIFY(pageHeight > view->viewport()->height() * 0.8);
+
+        // Far in, pages are drawn straight into the view rather than kept as large pictures.
+        QSignalSpy painted(view, &ReportPageView::pagePainted);
+        choose(w.get(), "zoom", "400%");
+        const QImage shown = view->viewport()->grab().toImage();
+        QVERIFY(painted.size() >= 1);
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::white)); // margin of page 1
     }
 
     void longReportShowsItsFirstPageBeforeCountingTheRest()
