@@ -31,6 +31,7 @@ ReportOutput paintPages(QPainter& painter, QPagedPaintDevice& device, ReportPagi
 // cancelled or failed export leaves whatever was there before. On failure, error says why.
 ReportOutput exportPdf(const QString& path, ReportPaginator& pages, const ReportProgress& progress, QString* error);
 
-// Prints the pages first..last on the paginator's sheet. A cancelled print is aborted: the printer gets nothing.
+// Prints the pages first..last on the paginator's sheet. A cancelled print stops drawing and asks the printer to
+// abort the job; Qt's CUPS printing cannot abort, and there the pages already drawn are still printed.
 ReportOutput printReport(QPrinter& printer, ReportPaginator& pages, int first, int last, const ReportProgress& progress,
                          QString* error);
