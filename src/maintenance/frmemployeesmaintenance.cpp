@@ -3,6 +3,7 @@
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -89,7 +90,7 @@ frmemployeesmaintenance::frmemployeesmaintenance(QWidget* parent)
                  cmddelete, cmdsave, cmdfind, CMDCANCEL, CMDCLOSE});
 
     connect(txtemployeename, &QComboBox::editTextChanged, this, &frmemployeesmaintenance::nameLookup);
-    connect(txtemployeename, &QComboBox::activated, this, &frmemployeesmaintenance::nameLookup);
+    connect(EntryChoice::of(txtemployeename), &EntryChoice::chosen, this, &frmemployeesmaintenance::nameLookup);
     cmdfind->setMouseTracking(true);
     cmdfind->installEventFilter(this);
 }

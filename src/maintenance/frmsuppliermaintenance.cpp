@@ -2,6 +2,7 @@
 
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -83,7 +84,7 @@ frmsuppliermaintenance::frmsuppliermaintenance(QWidget* parent)
     productLines->setRefill([this] { FillChoices(); });
     // Typing looks up silently; choosing an entry reports a failing lookup.
     connect(txtsuppliername, &QComboBox::editTextChanged, this, [this] { ignoreErrors([&] { nameLookup(); }); });
-    connect(txtsuppliername, &QComboBox::activated, this,
+    connect(EntryChoice::of(txtsuppliername), &EntryChoice::chosen, this,
             [this] { runReported(QStringLiteral("Looking up the supplier"), [&] { nameLookup(); }); });
 }
 

@@ -105,6 +105,9 @@ protected:
     // Runs inside DELETE's transaction, before the row of the ID box is deleted: a text refuses the delete and is
     // shown as a warning, and nothing is deleted.
     virtual std::optional<QString> deleteRefusal(const SqlParam&) { return std::nullopt; }
+    // The stored values of the row shown, one per field in the fields' order, as they were copied into the fields by
+    // a list click or FIND: EDIT's SAVE writes only while the row still holds them.
+    void rememberShownRow(std::vector<QString> values) { m_shownRow = std::move(values); }
 
     static QString fieldText(QWidget* field);
     static void setFieldText(QWidget* field, const QString& text);
@@ -119,14 +122,26 @@ protected:
     QPushButton* CMDCLOSE;
     int EditMode = 0;
 
+    // After a SAVE that committed: the window is idle, and ADD starts the next record.
+    void focusAfterSave();
+
 private:
+    enum class UpdateOutcome
+    {
+        Saved,
+        Gone,
+        Changed
+    };
     void setState(State state);
     void reset();
     void insertRow();
-    void updateRow();
+    UpdateOutcome updateRow(std::vector<QString>& current);
+    // The row was deleted by someone else: say so and refresh.
+    void recordGone();
 
     DatabaseConnection m_db;
     Setup m_setup;
     QVBoxLayout* m_layout;
     State m_state = State::Loaded;
+    std::vector<QString> m_shownRow;
 };

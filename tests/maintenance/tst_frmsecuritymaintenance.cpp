@@ -2,6 +2,7 @@
 #include "app/mdimainmenu.h"
 #include "app/passwords.h"
 #include "maintenance/frmsecuritymaintenance.h"
+#include "memorylimit.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
 #include "recordcommands.h"
@@ -347,6 +348,7 @@ private slots:
         QTest::newRow("two accounts") << QStringList{} << "" << false;
         QTest::newRow("last account") << QStringList{"clerk"} << "" << true;
         QTest::newRow("other account cannot log in") << QStringList{"clerk"} << "null" << true;
+        QTest::newRow("deleted meanwhile") << QStringList{} << "gone" << false;
     }
     void lastAccountDelete()
     {
@@ -362,10 +364,15 @@ private slots:
         MessageRecorder messages;
         typeInto(w.get(), "txtusername", "boss");
         click(w.get(), "cmdfind");
+        if (extra == "gone")
+            t->db().Execute("delete from security_tbl where user_name = 'boss'");
         messages.expectYes();
         messages.expect();
         click(w.get(), "cmddelete");
-        if (refused) {
+        if (extra == "gone") {
+            QCOMPARE(messages.shown().value(1).text, RecordGoneMessage);
+            QCOMPARE(t->count("security_tbl"), before - 1);
+        } else if (refused) {
             QCOMPARE(described(messages).value(1),
                      "This is the last account that can log in. Without it nobody could log in to the program, so "
                      "it has not been deleted.|Confirmation|warning");
@@ -438,6 +445,64 @@ private slots:
         QVERIFY(VerifyPassword(password, hash).right);
         QVERIFY(!VerifyPassword(other, hash).right);
         QCOMPARE(t->count("security_tbl"), 3);
+    }
+
+    // A hash that cannot be made (no memory for it) is reported; nothing is written and what was typed stays.
+    void hashFailureWritesNothing_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("ADD") << true;
+        QTest::newRow("EDIT") << false;
+    }
+    void hashFailureWritesNothing()
+    {
+        QFETCH(bool, inserting);
+        open();
+        MessageRecorder messages;
+        if (inserting) {
+            click(w.get(), "cmdadd");
+            typeInto(w.get(), "txtusername", "Kept");
+        } else {
+            list()->clickRow(1); // clerk
+            click(w.get(), "CMDEDIT");
+            w->cboposition->setEditText("Supervisor");
+        }
+        typeInto(w.get(), "txtpassword", "kept pw");
+        const QList<QStringList> before = t->rows("select * from security_tbl");
+        messages.expect();
+        {
+            MemoryLimit limit(16 << 20);
+            click(w.get(), "cmdsave");
+        }
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(messages.shown()[0].icon, MessageBox::Icon::Critical);
+        QVERIFY2(messages.shown()[0].text.contains("Nothing was changed"), qPrintable(messages.shown()[0].text));
+        QCOMPARE(t->rows("select * from security_tbl"), before);
+        QCOMPARE(textOf(w.get(), "txtpassword"), QStringLiteral("kept pw"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FFFTT"));
+
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QVERIFY(VerifyPassword("kept pw", stored(inserting ? 3 : 2)).right);
+    }
+
+    // An account changed by someone else after it was shown: nothing is written, and the fields show the stored
+    // account without its password.
+    void changedMeanwhileShowsNoPassword()
+    {
+        open();
+        MessageRecorder messages;
+        list()->clickRow(0); // boss
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtpassword", "mine");
+        t->db().Execute("update security_tbl set password = 'Changed pw' where user_name = 'boss'");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.shown().value(0).text, RecordChangedMessage);
+        QCOMPARE(stored(1), QStringLiteral("Changed pw"));
+        QCOMPARE(textOf(w.get(), "txtpassword"), QString());
+        verifyNoStoredPasswordShown();
     }
 
     void databaseLockedKeepsInput()
