@@ -251,6 +251,7 @@ void RecordMaintenanceWindow::find()
         return;
     }
     setState(State::Found);
+    ignoreErrors([&] { ListView1->showKey(SqlParam::recordId(m_setup.idBox->text()).integer()); });
 }
 
 void RecordMaintenanceWindow::showFoundRow()
