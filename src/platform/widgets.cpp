@@ -1,5 +1,8 @@
 #include "platform/widgets.h"
 
+#include "platform/offsetshadow.h"
+
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -32,6 +35,11 @@ void setEnabledStates(const std::vector<QWidget*>& widgets, const std::vector<bo
 
 void applyShadow(QWidget* widget)
 {
+    // A list is too large to render through a graphics effect on every paint.
+    if (qobject_cast<QAbstractScrollArea*>(widget)) {
+        OffsetShadow::cast(widget, QPoint(3, 3), QColor(0, 0, 0, 170));
+        return;
+    }
     auto* shadow = new QGraphicsDropShadowEffect(widget);
     shadow->setBlurRadius(0);
     shadow->setOffset(3, 3);
