@@ -8,45 +8,31 @@
 
 namespace {
 
-// Collects entries into runs of equal neighbours, each distinct text kept once.
-class EntryCollector
+// Gives each distinct text an index into texts, comparing with the previous text first: in an index's order
+// equal texts are neighbours.
+class TextIndex
 {
 public:
-    void add(QByteArrayView text)
+    explicit TextIndex(QStringList& texts) : m_texts(texts) {}
+    int of(QByteArrayView text)
     {
-        if (m_count == 0 || text != QByteArrayView(m_last)) {
-            m_last = text.toByteArray();
-            auto found = m_ids.constFind(m_last);
-            if (found == m_ids.constEnd()) {
-                found = m_ids.insert(m_last, int(texts.size()));
-                texts << QString::fromUtf8(m_last);
-            }
-            m_lastText = found.value();
-            runs.push_back({m_count, m_lastText});
+        if (m_lastId >= 0 && text == QByteArrayView(m_last))
+            return m_lastId;
+        m_last = text.toByteArray();
+        auto found = m_ids.constFind(m_last);
+        if (found == m_ids.constEnd()) {
+            found = m_ids.insert(m_last, int(m_texts.size()));
+            m_texts << QString::fromUtf8(m_last);
         }
-        ++m_count;
+        m_lastId = found.value();
+        return m_lastId;
     }
-    // Adds an entry of a text added before.
-    void addText(int text)
-    {
-        if (m_count == 0 || text != m_lastText) {
-            m_lastText = text;
-            m_last.clear();
-            runs.push_back({m_count, text});
-        }
-        ++m_count;
-    }
-    int lastText() const { return m_lastText; }
-    int count() const { return m_count; }
-
-    std::vector<std::pair<int, int>> runs; // first entry, text
-    QStringList texts;
 
 private:
+    QStringList& m_texts;
     QByteArray m_last;
     QHash<QByteArray, int> m_ids;
-    int m_lastText = -1;
-    int m_count = 0;
+    int m_lastId = -1;
 };
 
 // Whether the column is the first column of an index of the table, which holds every row's value and rowid.
@@ -61,44 +47,73 @@ bool leadsAnIndex(DatabaseConnection& db, const QString& table, const QString& c
 
 } // namespace
 
+void EntryListModel::append(std::vector<Run>& runs, int& count, int text)
+{
+    if (runs.empty() || runs.back().text != text)
+        runs.push_back({count, text});
+    ++count;
+}
+
 void EntryListModel::fill(DatabaseConnection& db, const QString& statement, const QString& column,
                           const SqlParams& params)
 {
     const TableQuery query = TableQuery::parse(statement);
     const QString value = QLatin1Char('"') + column + QLatin1Char('"');
-    EntryCollector entries;
+    std::vector<Run> runs;
+    QStringList texts;
+    TextIndex index(texts);
+    int count = 0;
 
     static const QRegularExpression tableOrder(QStringLiteral(R"(^\s*not\s+indexed\s*$)"),
                                                QRegularExpression::CaseInsensitiveOption);
     if (tableOrder.match(query.rest).hasMatch() && leadsAnIndex(db, query.table, column)) {
         // Every row in the table's own order: the column's index holds each value with its rowid and reads far
-        // faster than the table; putting the pairs in rowid order gives the order of a scan of the table.
+        // faster than the table; putting the values in rowid order gives the order of a scan of the table.
+        qint64 low = 0, high = -1;
+        db.readRows(QStringLiteral("select min(rowid), max(rowid) from \"%1\"").arg(query.table), {},
+                    [&](const RowReader& row) {
+                        low = row.integer(0);
+                        high = row.integer(1);
+                    });
+        const QString byValue =
+            QStringLiteral("select rowid, %1 from \"%2\" where %1 is not null order by %1").arg(value, query.table);
         std::vector<std::pair<qint64, int>> rows; // rowid, text
-        EntryCollector byValue;
-        db.readRows(
-            QStringLiteral("select rowid, %1 from \"%2\" where %1 is not null order by %1").arg(value, query.table), {},
-            [&](const RowReader& row) {
-                byValue.add(row.utf8(1));
-                rows.emplace_back(row.integer(0), byValue.lastText());
+        if (high >= low && high - low < (qint64(1) << 22)) {
+            // Dense rowids: one slot per rowid instead of a sort.
+            std::vector<int> textOfRowid(size_t(high - low + 1), -1);
+            size_t filled = 0;
+            db.readRows(byValue, {}, [&](const RowReader& row) {
+                const qint64 rowid = row.integer(0);
+                if (rowid < low || rowid > high)
+                    return; // added since the first read: not in this fill
+                textOfRowid[size_t(rowid - low)] = index.of(row.utf8(1));
+                ++filled;
             });
-        std::sort(rows.begin(), rows.end());
-        entries.texts = byValue.texts;
-        for (const auto& row : rows)
-            entries.addText(row.second);
+            runs.reserve(filled);
+            for (int text : textOfRowid)
+                if (text >= 0)
+                    append(runs, count, text);
+        } else {
+            db.readRows(byValue, {},
+                        [&](const RowReader& row) { rows.emplace_back(row.integer(0), index.of(row.utf8(1))); });
+            std::sort(rows.begin(), rows.end());
+            runs.reserve(rows.size());
+            for (const auto& row : rows)
+                append(runs, count, row.second);
+        }
     } else {
         db.readRows(query.selecting(value), params, [&](const RowReader& row) {
             if (!row.isNull(0))
-                entries.add(row.utf8(0));
+                append(runs, count, index.of(row.utf8(0)));
         });
     }
+    if (runs.capacity() > runs.size() + runs.size() / 4)
+        runs.shrink_to_fit();
 
     beginResetModel();
-    m_runs.clear();
-    m_runs.reserve(entries.runs.size());
-    for (const auto& [first, text] : entries.runs)
-        m_runs.push_back({first, text});
-    m_texts = entries.texts;
-    m_count = entries.count();
+    m_runs = std::move(runs);
+    m_texts = std::move(texts);
+    m_count = count;
     endResetModel();
 }
 

@@ -36,6 +36,7 @@ private:
         int first;
         int text;
     };
+    static void append(std::vector<Run>& runs, int& count, int text);
     int runOf(int row) const;
     int runEnd(size_t run) const;
 
