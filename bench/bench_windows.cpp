@@ -1,11 +1,12 @@
 // What a user waits for, on databases of 10,000, 100,000 and 1,000,000 stock rows, in one run:
-//   - a fresh process's first open of each window, from the menu command to the window painted after the
-//     event loop has run;
-//   - SAVE with its refills, a jump to the last and to the middle row of the largest list, a keystroke's lookup,
-//     the commands that list a category or a status;
+//   - a fresh process's first open of each window, from the menu command to its list painted after the event
+//     loop has run;
+//   - SAVE with its refills, the commands that list a category or a status, a jump to the last and to the middle
+//     row of the largest lists, a keystroke's lookup;
 //   - the peak memory of a process with In-Coming, Out-Going and Stock on Hand open.
-// Each figure is printed beside the goal it is held to; where the goal depends on reading every key of a list,
-// beside raw SQLite reading those keys through the same index in this run.
+// Each figure is printed beside the goal it is held to. Where the goal depends on the lists' keys, raw SQLite
+// reads those keys through the same statements in the same process right after the figure, so that both meet
+// the same load of a shared machine.
 //
 // Usage: bench_windows [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]
 //   DIR keeps the databases between runs (made with "inventory-db demo --rows N"); default /tmp/inventory-bench.
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -166,16 +168,59 @@ void chooseCategory(QComboBox* box, const QString& category)
     emit box->activated(entry);
 }
 
+// Raw SQLite reading the keys of a window's lists through the same statements, on a connection of its own.
+double rawKeys(const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return 0;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabaseConnection::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    registerTextRules(db);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    for (const QString& sql : statements) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            sum += sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    const double ms = elapsedMs(timer) + double(sum == -1);
+    sqlite3_close(db);
+    return ms;
+}
+
+// The key reads of the lists a window fills when it opens.
+QStringList openKeys(const QString& kind)
+{
+    if (kind == WindowKind::incoming)
+        return {QStringLiteral("select rowid from product_table ORDER BY category")};
+    if (kind == WindowKind::outgoing)
+        return {QStringLiteral("select rowid from OutGoing_Delivery order BY ID desc"),
+                QStringLiteral("select rowid from product_table  ORDER BY ID Desc")};
+    if (kind == WindowKind::customer)
+        return {QStringLiteral("select rowid from customer_table ORDER BY CUSTOMER_NAME")};
+    return {}; // Stock on Hand opens with an empty list
+}
+
+// Each figure: its name, milliseconds (or MB), and the raw key read it is held to, timed in the same process
+// right after it.
+void print(const char* name, double value, double raw = 0)
+{
+    std::printf("%s %.3f %.3f\n", name, value, raw);
+}
+
 int child(const QString& what, const QString& kind, const QString& category)
 {
     MessageBox::setTestHandler([](const MessageBox::Shown& box) {
         return box.buttons == MessageBox::Buttons::YesNo ? MessageBox::Answer::Yes : MessageBox::Answer::Ok;
     });
     Program program;
-    const auto print = [](const char* name, double value) { std::printf("%s %.3f\n", name, value); };
 
     if (what == QLatin1String("open")) {
-        print("open", openWindow(program, kind));
+        const double ms = openWindow(program, kind);
+        print("open", ms, rawKeys(openKeys(kind)));
         print("peak", double(peakKilobytes()) / 1024.0);
     } else if (what == QLatin1String("jump")) {
         openWindow(program, kind);
@@ -200,8 +245,9 @@ int child(const QString& what, const QString& kind, const QString& category)
         w->txtqty->setText(QStringLiteral("5"));
         w->txtCategory->setEditText(category);
         QApplication::processEvents();
-        print("save",
-              clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1"))));
+        const double ms =
+            clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
+        print("save", ms, rawKeys(openKeys(kind)));
     } else if (what == QLatin1String("save") && kind == WindowKind::outgoing) {
         openWindow(program, kind);
         auto* w = program.window<frmsupplierdelivery>();
@@ -209,10 +255,14 @@ int child(const QString& what, const QString& kind, const QString& category)
         QElapsedTimer timer;
         timer.start();
         chooseCategory(w->txtCategory, category);
-        print("choose", elapsedMs(timer));
+        const double choose = elapsedMs(timer);
+        print("choose", choose,
+              rawKeys({QStringLiteral("select rowid from product_table where category = '%1' order by DatenTime")
+                           .arg(category)}));
         w->txtquantity->setText(QStringLiteral("1"));
         QApplication::processEvents();
-        print("save", clickAndPaint(w, QStringLiteral("cmdsave"), w->ListView2));
+        const double ms = clickAndPaint(w, QStringLiteral("cmdsave"), w->ListView2);
+        print("save", ms, rawKeys(openKeys(kind)));
     } else if (what == QLatin1String("keystroke")) {
         openWindow(program, WindowKind::incoming);
         QLineEdit* edit = program.window<frmproductmaintenance>()->txtCategory->lineEdit();
@@ -229,12 +279,24 @@ int child(const QString& what, const QString& kind, const QString& category)
         openWindow(program, WindowKind::stockOnHand);
         ChildWindow* w = program.active();
         auto* list = w->findChild<ListView*>(QStringLiteral("ListView1"));
-        print("critical", clickAndPaint(w, QStringLiteral("cmdfindall"), list));
-        print("onhand", clickAndPaint(w, QStringLiteral("Command2"), list));
+        double ms = clickAndPaint(w, QStringLiteral("cmdfindall"), list);
+        print(
+            "critical", ms,
+            rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' order by code")}));
+        ms = clickAndPaint(w, QStringLiteral("Command2"), list);
+        print("onhand", ms,
+              rawKeys({QStringLiteral("select rowid from product_table where status = 'on going' order by code")}));
         w->findChild<QComboBox*>(QStringLiteral("cmbCategory"))->setEditText(category);
-        print("bycategory", clickAndPaint(w, QStringLiteral("Command1"), list));
+        ms = clickAndPaint(w, QStringLiteral("Command1"), list);
+        print("bycategory", ms,
+              rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' and Category = "
+                                      "'%1' order by Category")
+                           .arg(category)}));
         w->findChild<QComboBox*>(QStringLiteral("cboclass"))->setEditText(QStringLiteral("Tools"));
-        print("byclass", clickAndPaint(w, QStringLiteral("CMDFINDbyinvoiceno"), list));
+        ms = clickAndPaint(w, QStringLiteral("CMDFINDbyinvoiceno"), list);
+        print("byclass", ms,
+              rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' and "
+                                      "classification = 'Tools' order by code")}));
     } else if (what == QLatin1String("memory")) {
         for (const QString& k : {WindowKind::incoming, WindowKind::outgoing, WindowKind::stockOnHand})
             openWindow(program, k);
@@ -253,7 +315,7 @@ int child(const QString& what, const QString& kind, const QString& category)
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The parent: makes the databases, times raw SQLite, runs the children and prints the table.
+// The parent: makes the databases, runs the children and prints the table.
 
 struct Options
 {
@@ -263,32 +325,6 @@ struct Options
     QString tool;
 };
 
-// Median milliseconds of raw SQLite stepping through the given statements, reading column 0 as a whole number.
-double rawKeys(const QString& path, const QStringList& statements, int runs = 5)
-{
-    if (statements.isEmpty())
-        return 0;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    registerTextRules(db);
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 sum = 0;
-        for (const QString& sql : statements) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                sum += sqlite3_column_int64(stmt, 0);
-            sqlite3_finalize(stmt);
-        }
-        times.push_back(elapsedMs(timer) + double(sum == -1));
-    }
-    sqlite3_close(db);
-    return median(times);
-}
-
 QString scalar(const QString& path, const QString& sql)
 {
     DatabaseConnection db;
@@ -297,10 +333,16 @@ QString scalar(const QString& path, const QString& sql)
     return db.AtEnd() ? QString() : db.FieldText(0);
 }
 
-// Runs a child measurement R times; the median of each printed figure.
-QHash<QString, double> measure(const Options& options, const QString& dir, const QStringList& arguments)
+struct Figure
 {
-    QHash<QString, std::vector<double>> figures;
+    double value = 0;
+    double raw = 0;
+};
+
+// Runs a child measurement R times: the median of each figure and of its raw key read.
+QHash<QString, Figure> measure(const Options& options, const QString& dir, const QStringList& arguments)
+{
+    QHash<QString, std::vector<double>> values, raws;
     for (int r = 0; r < options.runs; ++r) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -310,146 +352,124 @@ QHash<QString, double> measure(const Options& options, const QString& dir, const
         process.waitForFinished(-1);
         for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.trimmed().split(' ');
-            if (parts.size() == 2)
-                figures[QString::fromUtf8(parts[0])].push_back(parts[1].toDouble());
+            if (parts.size() == 3) {
+                values[QString::fromUtf8(parts[0])].push_back(parts[1].toDouble());
+                raws[QString::fromUtf8(parts[0])].push_back(parts[2].toDouble());
+            }
         }
     }
-    QHash<QString, double> out;
-    for (auto it = figures.cbegin(); it != figures.cend(); ++it)
-        out.insert(it.key(), median(it.value()));
+    QHash<QString, Figure> out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.insert(it.key(), {median(it.value()), median(raws.value(it.key()))});
     return out;
 }
 
-void row(const QString& what, double ms, const QString& heldTo, double ratio, bool met)
+void row(const QString& what, double value, const QString& heldTo, double limit)
 {
-    std::printf("  %-46s %9.1f   %-34s %6.2f  %s\n", qPrintable(what), ms, qPrintable(heldTo), ratio,
-                met ? "met" : "NOT MET");
+    std::printf("  %-44s %9.1f   %-36s %5.2f  %s\n", qPrintable(what), value, qPrintable(heldTo), value / limit,
+                value <= limit ? "met" : "NOT MET");
+}
+
+// The commands' goal: 100 ms plus the bare key read of the lists they refresh.
+void commandRow(const QString& what, const Figure& f)
+{
+    row(what, f.value, QStringLiteral("<= 100 + raw key read %1").arg(f.raw, 0, 'f', 1), 100 + f.raw);
+}
+
+// Opening: 150 ms up to 100,000 rows; at 1,000,000 300 ms, or twice the raw key read for a window that must
+// read every key of its lists.
+void openRow(const QString& what, int rows, const Figure& f)
+{
+    if (rows <= 100000)
+        row(what, f.value, QStringLiteral("<= 150 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 150);
+    else if (2 * f.raw > 300)
+        row(what, f.value, QStringLiteral("<= 2x raw key read %1").arg(f.raw, 0, 'f', 1), 2 * f.raw);
+    else
+        row(what, f.value, QStringLiteral("<= 300 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 300);
+}
+
+bool makeDatabase(const Options& options, const QString& path, int rows)
+{
+    if (QFile::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).path());
+    std::printf("making %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+    QProcess tool;
+    tool.start(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(rows),
+                              QStringLiteral("--file"), path});
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        std::fprintf(stderr, "bench_windows: %s demo failed\n", qPrintable(options.tool));
+        return false;
+    }
+    return true;
 }
 
 int parent(const Options& options)
 {
-    QDir().mkpath(options.dir);
-    std::printf("Medians of %d fresh processes; times in ms, memory in MB. Offscreen, window 1600x1000.\n",
+    std::printf("Medians of %d fresh processes; ms, or MB for memory. Each raw key read is timed in the same\n"
+                "process right after its figure. Offscreen, main window 1600x1000.\n",
                 options.runs);
     for (const int n : options.rows) {
         const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);
         const QString path = dir + QStringLiteral("/inventory.mdb");
-        if (!QFile::exists(path)) {
-            QDir().mkpath(dir);
-            std::printf("making %s ...\n", qPrintable(path));
-            std::fflush(stdout);
-            if (QProcess::execute(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(n),
-                                                 QStringLiteral("--file"), path}) != 0) {
-                std::fprintf(stderr, "bench_windows: %s demo failed\n", qPrintable(options.tool));
-                return 1;
-            }
-        }
+        if (!makeDatabase(options, path, n))
+            return 1;
         // The category with the most rows: the heaviest choice, FIND and list of one category.
         const QString category = scalar(
             path,
             QStringLiteral("select Category from product_table group by Category order by count(*) desc limit 1"));
-        const QString journalRows = scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"));
-
-        const double rawIncoming = rawKeys(path, {QStringLiteral("select rowid from product_table ORDER BY category")});
-        const double rawJournal =
-            rawKeys(path, {QStringLiteral("select rowid from OutGoing_Delivery order BY ID desc")});
-        const double rawStock = rawKeys(path, {QStringLiteral("select rowid from product_table  ORDER BY ID Desc")});
-        const double rawOutgoing =
-            rawKeys(path, {QStringLiteral("select rowid from OutGoing_Delivery order BY ID desc"),
-                           QStringLiteral("select rowid from product_table  ORDER BY ID Desc")});
-        const double rawCustomer =
-            rawKeys(path, {QStringLiteral("select rowid from customer_table ORDER BY CUSTOMER_NAME")});
-        const double rawOnHand =
-            rawKeys(path, {QStringLiteral("select rowid from product_table where status = 'on going' order by code")});
-        const double rawCritical = rawKeys(
-            path, {QStringLiteral("select rowid from product_table where status = 'need to order' order by code")});
-
-        std::printf("\n%d stock rows (%s journal rows; category \"%s\")\n", n, qPrintable(journalRows),
+        std::printf("\n%d stock rows, %s journal rows, %s customers; category \"%s\"\n", n,
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"))),
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from customer_table"))),
                     qPrintable(category));
-        std::printf("  %-46s %9s   %-34s %6s\n", "what", "ms/MB", "held to", "ratio");
-        std::printf(
-            "  raw SQLite key reads: In-Coming %.1f, Out-Going %.1f (journal %.1f + stock %.1f), Customer %.1f,\n"
-            "    ON HAND %.1f, CRITICAL %.1f\n",
-            rawIncoming, rawOutgoing, rawJournal, rawStock, rawCustomer, rawOnHand, rawCritical);
+        std::printf("  %-44s %9s   %-36s %5s\n", "what", "ms/MB", "held to", "ratio");
 
-        // Opening: 150 ms at up to 100,000 rows; at 1,000,000 300 ms, or 2x the raw key read where every key is read.
-        const auto openGoal = [&](double ms, double raw, const QString& what) {
-            if (n <= 100000) {
-                row(what, ms, QStringLiteral("<= 150 ms"), ms / 150.0, ms <= 150.0);
-            } else if (raw * 2 > 300) {
-                row(what, ms, QStringLiteral("<= 2x raw key read (%1)").arg(raw, 0, 'f', 1), ms / raw, ms <= 2 * raw);
-            } else {
-                row(what, ms, QStringLiteral("<= 300 ms"), ms / 300.0, ms <= 300.0);
-            }
-        };
-        const struct
-        {
-            QString kind;
-            const char* name;
-            double raw;
-        } windows[] = {{WindowKind::incoming, "open In-Coming", rawIncoming},
-                       {WindowKind::outgoing, "open Out-Going", rawOutgoing},
-                       {WindowKind::stockOnHand, "open Stock on Hand", 0},
-                       {WindowKind::customer, "open Customer", rawCustomer}};
         double peak = 0;
-        for (const auto& w : windows) {
-            const auto figures = measure(options, dir, {QStringLiteral("open"), w.kind});
-            openGoal(figures.value(QStringLiteral("open")), w.raw, QString::fromLatin1(w.name));
-            peak = std::max(peak, figures.value(QStringLiteral("peak")));
+        for (const auto& [kind, name] :
+             {std::pair{WindowKind::incoming, "open In-Coming"}, std::pair{WindowKind::outgoing, "open Out-Going"},
+              std::pair{WindowKind::stockOnHand, "open Stock on Hand"},
+              std::pair{WindowKind::customer, "open Customer"}}) {
+            const auto figures = measure(options, dir, {QStringLiteral("open"), kind});
+            openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
+            peak = std::max(peak, figures.value(QStringLiteral("peak")).value);
         }
 
-        // Commands: 100 ms plus the bare key read of the lists they refresh.
+        // SAVE writes: it runs on a copy.
         QTemporaryDir scratch;
         QFile::copy(path, scratch.path() + QStringLiteral("/inventory.mdb"));
         const auto in = measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::incoming, category});
-        const double inSave = in.value(QStringLiteral("save"));
-        row(QStringLiteral("In-Coming SAVE with refills"), inSave,
-            QStringLiteral("<= 100 + raw key read (%1)").arg(rawIncoming, 0, 'f', 1), inSave / (100 + rawIncoming),
-            inSave <= 100 + rawIncoming);
+        commandRow(QStringLiteral("In-Coming SAVE with its refills"), in.value(QStringLiteral("save")));
         const auto out = measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::outgoing, category});
-        const double outSave = out.value(QStringLiteral("save"));
-        row(QStringLiteral("Out-Going SAVE with refills"), outSave,
-            QStringLiteral("<= 100 + raw key reads (%1)").arg(rawOutgoing, 0, 'f', 1), outSave / (100 + rawOutgoing),
-            outSave <= 100 + rawOutgoing);
-        const double choose = out.value(QStringLiteral("choose"));
-        row(QStringLiteral("Out-Going choose the largest category"), choose, QStringLiteral("<= 100 ms"), choose / 100,
-            choose <= 100);
-
-        const auto jumpIn = measure(options, dir, {QStringLiteral("jump"), WindowKind::incoming});
-        const auto jumpOut = measure(options, dir, {QStringLiteral("jump"), WindowKind::outgoing});
-        for (const auto& [name, figures] :
-             {std::pair{"In-Coming list", jumpIn}, std::pair{"Out-Going stock list", jumpOut}})
-            for (const char* where : {"end", "middle"}) {
-                const double ms = figures.value(QString::fromLatin1(where));
-                row(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)), ms,
-                    QStringLiteral("<= 50 ms"), ms / 50, ms <= 50);
-            }
-
-        const auto key = measure(options, dir, {QStringLiteral("keystroke"), QString(), category});
-        const double keystroke = key.value(QStringLiteral("keystroke"));
-        row(QStringLiteral("In-Coming keystroke (stored-value match)"), keystroke, QStringLiteral("< 1 ms"), keystroke,
-            keystroke < 1);
+        commandRow(QStringLiteral("Out-Going SAVE with its refills"), out.value(QStringLiteral("save")));
+        commandRow(QStringLiteral("Out-Going choose the largest category"), out.value(QStringLiteral("choose")));
 
         const auto onhand = measure(options, dir, {QStringLiteral("onhand"), QString(), category});
-        for (const auto& [name, raw] : {std::pair{"critical", rawCritical}, std::pair{"onhand", rawOnHand},
-                                        std::pair{"bycategory", 0.0}, std::pair{"byclass", 0.0}}) {
-            const double ms = onhand.value(QString::fromLatin1(name));
-            const QString what = QStringLiteral("Stock on Hand %1").arg(QLatin1String(name));
-            if (raw > 0)
-                row(what, ms, QStringLiteral("<= 100 + raw key read (%1)").arg(raw, 0, 'f', 1), ms / (100 + raw),
-                    ms <= 100 + raw);
-            else
-                row(what, ms, QStringLiteral("<= 100 ms"), ms / 100, ms <= 100);
+        commandRow(QStringLiteral("Stock on Hand CRITICAL"), onhand.value(QStringLiteral("critical")));
+        commandRow(QStringLiteral("Stock on Hand ON HAND"), onhand.value(QStringLiteral("onhand")));
+        commandRow(QStringLiteral("Stock on Hand FIND by article (category)"),
+                   onhand.value(QStringLiteral("bycategory")));
+        commandRow(QStringLiteral("Stock on Hand FIND by classification"), onhand.value(QStringLiteral("byclass")));
+
+        for (const auto& [kind, name] : {std::pair{WindowKind::incoming, "In-Coming list"},
+                                         std::pair{WindowKind::outgoing, "Out-Going stock list"}}) {
+            const auto jump = measure(options, dir, {QStringLiteral("jump"), kind});
+            for (const char* where : {"end", "middle"})
+                row(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)),
+                    jump.value(QString::fromLatin1(where)).value, QStringLiteral("<= 50 ms"), 50);
         }
 
+        const auto key = measure(options, dir, {QStringLiteral("keystroke"), QString(), category});
+        row(QStringLiteral("In-Coming keystroke (stored-value match)"), key.value(QStringLiteral("keystroke")).value,
+            QStringLiteral("< 1 ms"), 1);
+
         const auto memory = measure(options, dir, {QStringLiteral("memory")});
-        row(QStringLiteral("peak memory, one window open (largest)"), peak, QStringLiteral("(no goal)"), 0, true);
-        row(QStringLiteral("peak memory, the three stock windows open"), memory.value(QStringLiteral("three")),
-            QStringLiteral("<= 250 MB"), memory.value(QStringLiteral("three")) / 250,
-            memory.value(QStringLiteral("three")) <= 250);
-        row(QStringLiteral("  and after ON HAND and every pop-up opened"), memory.value(QStringLiteral("everything")),
-            QStringLiteral("<= 250 MB"), memory.value(QStringLiteral("everything")) / 250,
-            memory.value(QStringLiteral("everything")) <= 250);
+        std::printf("  %-44s %9.1f\n", "peak memory, one window open (the largest)", peak);
+        row(QStringLiteral("peak memory, the three stock windows open"), memory.value(QStringLiteral("three")).value,
+            QStringLiteral("<= 250 MB"), 250);
+        row(QStringLiteral("  then ON HAND listed and every pop-up opened"),
+            memory.value(QStringLiteral("everything")).value, QStringLiteral("<= 250 MB"), 250);
         std::fflush(stdout);
     }
     return 0;

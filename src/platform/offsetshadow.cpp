@@ -2,16 +2,36 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+
+namespace {
+const char* const ShadowProperty = "offsetShadow";
+}
 
 void OffsetShadow::cast(QWidget* target, const QPoint& offset, const QColor& color)
 {
-    if (target->parentWidget())
+    if (!of(target))
         new OffsetShadow(target, offset, color);
+}
+
+OffsetShadow* OffsetShadow::of(const QWidget* target)
+{
+    return qobject_cast<OffsetShadow*>(target->property(ShadowProperty).value<QObject*>());
+}
+
+void OffsetShadow::remove(QWidget* target)
+{
+    if (OffsetShadow* shadow = of(target)) {
+        target->removeEventFilter(shadow);
+        target->setProperty(ShadowProperty, QVariant());
+        delete shadow;
+    }
 }
 
 OffsetShadow::OffsetShadow(QWidget* target, const QPoint& offset, const QColor& color)
     : QWidget(target->parentWidget()), m_target(target), m_offset(offset), m_color(color)
 {
+    target->setProperty(ShadowProperty, QVariant::fromValue<QObject*>(this));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(target, &QObject::destroyed, this, &QObject::deleteLater);
     target->installEventFilter(this);
@@ -39,12 +59,14 @@ bool OffsetShadow::eventFilter(QObject* watched, QEvent* event)
 
 void OffsetShadow::follow()
 {
-    if (!m_target)
+    if (!m_target || m_following)
         return;
-    if (m_target->parentWidget() != parentWidget()) {
+    const QScopedValueRollback<bool> guard(m_following, true);
+    if (m_target->parentWidget() != parentWidget())
         setParent(m_target->parentWidget());
-        if (!parentWidget())
-            return;
+    if (!parentWidget()) { // until target has a parent, there is nothing to stand behind
+        hide();
+        return;
     }
     setGeometry(m_target->geometry().translated(m_offset));
     setVisible(m_target->isVisibleTo(parentWidget()));

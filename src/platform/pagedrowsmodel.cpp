@@ -45,6 +45,31 @@ QString pageStatement(const TableQuery& query)
 
 } // namespace
 
+void KeyList::release()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_size = 0;
+}
+
+void KeyList::swap(KeyList& other) noexcept
+{
+    m_blocks.swap(other.m_blocks);
+    std::swap(m_size, other.m_size);
+}
+
+qint64 KeyList::find(qint64 key) const
+{
+    for (size_t b = 0; b * BlockKeys < m_size; ++b) {
+        const qint64* block = m_blocks[b].get();
+        const size_t n = std::min(BlockKeys, m_size - b * BlockKeys);
+        const qint64* found = std::find(block, block + n, key);
+        if (found != block + n)
+            return qint64(b * BlockKeys) + (found - block);
+    }
+    return -1;
+}
+
 PagedRowsModel::PagedRowsModel(const QStringList& headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(headers)
 {
@@ -58,15 +83,15 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
     std::vector<int> sources = resolveColumns(db.columnNames(rows), columns);
     sources.resize(size_t(m_headers.size()), -1);
 
-    std::vector<qint64> keys;
-    keys.reserve(m_keys.size());
+    m_spare.clear();
     db.readRows(query.selecting(QStringLiteral("rowid")), params,
-                [&](const RowReader& row) { keys.push_back(row.integer(0)); });
-    if (keys.capacity() > keys.size() + keys.size() / 4)
-        keys.shrink_to_fit();
+                [&](const RowReader& row) { m_spare.push(row.integer(0)); });
 
     beginResetModel();
-    m_keys.swap(keys);
+    m_keys.swap(m_spare);
+    // A list that shrank much gives back what the larger one used.
+    if (m_spare.size() > 2 * m_keys.size() + 65536)
+        m_spare.release();
     m_db = &db;
     m_pageStatement = rows;
     m_sources = std::move(sources);
@@ -80,7 +105,8 @@ void PagedRowsModel::clear()
     if (m_keys.empty())
         return;
     beginResetModel();
-    std::vector<qint64>().swap(m_keys);
+    m_keys.release();
+    m_spare.release();
     for (Page& p : m_pages)
         p = Page();
     endResetModel();
@@ -93,8 +119,7 @@ qint64 PagedRowsModel::key(int row) const
 
 int PagedRowsModel::rowOfKey(qint64 key) const
 {
-    const auto found = std::find(m_keys.begin(), m_keys.end(), key);
-    return found == m_keys.end() ? -1 : int(found - m_keys.begin());
+    return int(m_keys.find(key));
 }
 
 const PagedRowsModel::Page& PagedRowsModel::page(int number) const

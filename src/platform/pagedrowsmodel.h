@@ -4,9 +4,38 @@
 #include "platform/columnref.h"
 
 #include <array>
+#include <memory>
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <vector>
+
+// The keys of a list, in blocks: growing it never moves the keys read so far, and a cleared list keeps its
+// blocks for the next fill, so a refill writes into memory already in use.
+class KeyList
+{
+public:
+    void push(qint64 key)
+    {
+        if (m_size == m_blocks.size() * BlockKeys)
+            m_blocks.push_back(std::make_unique<qint64[]>(BlockKeys));
+        m_blocks[m_size / BlockKeys][m_size % BlockKeys] = key;
+        ++m_size;
+    }
+    qint64 operator[](size_t i) const { return m_blocks[i / BlockKeys][i % BlockKeys]; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Forgets the keys and keeps the blocks; release() gives them back.
+    void clear() { m_size = 0; }
+    void release();
+    void swap(KeyList& other) noexcept;
+    // The place of a key, or -1.
+    qint64 find(qint64 key) const;
+
+private:
+    static constexpr size_t BlockKeys = 32768;
+    std::vector<std::unique_ptr<qint64[]>> m_blocks;
+    size_t m_size = 0;
+};
 
 // The rows of a list, read as they are shown. A fill reads only the keys (rowids) of the query's rows, in the
 // query's order and through the index that order uses; the rows in view are read by key, a page at a time,
@@ -53,7 +82,8 @@ private:
     void readPage(Page& page) const;
 
     QStringList m_headers;
-    std::vector<qint64> m_keys;
+    KeyList m_keys;
+    KeyList m_spare; // the keys of the fill before, whose blocks the next fill reuses
     DatabaseConnection* m_db = nullptr;
     QString m_pageStatement;    // the table's rows by key, one page at a time
     std::vector<int> m_sources; // per list column: its position in a page row, or -1 for an empty cell
