@@ -263,6 +263,15 @@ int child(const QString& what, const QString& kind, const QString& category)
         QApplication::processEvents();
         const double ms = clickAndPaint(w, QStringLiteral("cmdsave"), w->ListView2);
         print("save", ms, rawKeys(openKeys(kind)));
+    } else if (what == QLatin1String("save") && kind == WindowKind::customer) {
+        openWindow(program, kind);
+        ChildWindow* w = program.active();
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        w->findChild<QComboBox*>(QStringLiteral("txtcustomername"))->setEditText(QStringLiteral("Bench Customer"));
+        QApplication::processEvents();
+        const double ms =
+            clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
+        print("save", ms, rawKeys(openKeys(kind)));
     } else if (what == QLatin1String("keystroke")) {
         openWindow(program, WindowKind::incoming);
         QLineEdit* edit = program.window<frmproductmaintenance>()->txtCategory->lineEdit();
@@ -472,6 +481,30 @@ int parent(const Options& options)
             memory.value(QStringLiteral("everything")).value, QStringLiteral("<= 250 MB"), 250);
         std::fflush(stdout);
     }
+
+    // The customer window on 100,000 customers: its list and its name entries both read customer_table.
+    const QString customers = QStringLiteral("%1/customers-100000").arg(options.dir);
+    const QString customersPath = customers + QStringLiteral("/inventory.mdb");
+    if (!QFile::exists(customersPath)) {
+        if (!makeDatabase(options, customersPath, 1000))
+            return 1;
+        DatabaseConnection db;
+        db.OpenFile(customersPath);
+        db.Execute(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+            "insert into customer_table (customer_name, address, contact_person, contact_number, credit_limit, terms) "
+            "select 'Customer ' || substr('00000' || ((i * 7919) % 100000), -6), i || ' Market Street', "
+            "'Contact ' || i, '555-' || i, '1000', '30 days' from n"));
+    }
+    std::printf("\n%s customers\n",
+                qPrintable(scalar(customersPath, QStringLiteral("select count(*) from customer_table"))));
+    openRow(QStringLiteral("open Customer"), 100000,
+            measure(options, customers, {QStringLiteral("open"), WindowKind::customer}).value(QStringLiteral("open")));
+    QTemporaryDir scratch;
+    QFile::copy(customersPath, scratch.path() + QStringLiteral("/inventory.mdb"));
+    commandRow(
+        QStringLiteral("Customer SAVE with its refills"),
+        measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::customer}).value(QStringLiteral("save")));
     return 0;
 }
 

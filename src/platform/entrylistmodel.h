@@ -4,12 +4,23 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <string>
 #include <vector>
+
+// A run of equal neighbouring entries: from entry first up to the next run's first, each showing the UTF-8
+// bytes at offset in the model's block.
+struct EntryRun
+{
+    int first;
+    quint32 offset;
+    quint32 length;
+};
 
 // The entries of an editable drop-down box filled from one column of a query: one entry per row whose value
 // is not NULL, in the query's order, a value shared by several rows listed as often as it occurs. The fill
 // reads only that column, through its index where the query's order has one, and keeps each run of equal
-// neighbouring entries once: a box over a million stock rows of a few dozen categories holds a few dozen texts.
+// neighbouring entries once, as UTF-8 in one block: a box over a million stock rows of a few dozen categories
+// holds a few dozen texts, and no entry costs an allocation of its own.
 // fillComboEntries (platform/fill.h) sets the model on a box.
 class EntryListModel : public QAbstractListModel
 {
@@ -31,16 +42,13 @@ public:
                           Qt::MatchFlags flags) const override;
 
 private:
-    struct Run // the entries from first up to the next run's first show m_texts[text]
-    {
-        int first;
-        int text;
-    };
-    static void append(std::vector<Run>& runs, int& count, int text);
+    using Run = EntryRun;
     int runOf(int row) const;
     int runEnd(size_t run) const;
+    QByteArrayView bytes(const Run& run) const;
+    QString text(const Run& run) const;
 
     std::vector<Run> m_runs;
-    QStringList m_texts;
+    std::string m_bytes;
     int m_count = 0;
 };
