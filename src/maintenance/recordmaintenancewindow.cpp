@@ -251,7 +251,7 @@ void RecordMaintenanceWindow::find()
         return;
     }
     setState(State::Found);
-    ignoreErrors([&] { ListView1->showKey(SqlParam::recordId(m_setup.idBox->text()).integer()); });
+    ListView1->showKey(m_setup.idBox->text().trimmed().toLongLong()); // the found row, highlighted
 }
 
 void RecordMaintenanceWindow::showFoundRow()
