@@ -14,6 +14,16 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+std::optional<QString> lookupValue(DatabaseConnection& db, const QString& statement, const SqlParams& params)
+{
+    std::optional<QString> value;
+    db.readRows(statement, params, [&](const RowReader& row) {
+        if (!value)
+            value = row.text(0);
+    });
+    return value;
+}
+
 ChoiceListConfig ChoiceListConfig::productNames(const QString& boxName)
 {
     ChoiceListConfig c;
@@ -84,10 +94,11 @@ void ChoiceList::refill()
 void ChoiceList::lookup()
 {
     const auto step = [&] {
-        m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_config.table, m_config.column),
-                   {m_box->currentText()});
-        if (!m_db.AtEnd())
-            m_idBox->setText(m_db.FieldText(0));
+        const std::optional<QString> id = lookupValue(
+            m_db, QStringLiteral("select ID from %1 where %2 = ? limit 1").arg(m_config.table, m_config.column),
+            {m_box->currentText()});
+        if (id)
+            m_idBox->setText(*id);
     };
     // Inside "-", which ignores errors, the lookup its emptying of the box starts ignores them too.
     if (m_ignoringErrors)

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "data/databaseconnection.h"
+
 #include <functional>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
-class DatabaseConnection;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+
+// The first column of a lookup's first row, read without touching the connection's current result set: a lookup
+// runs whenever a box's text changes, also while a command is still reading its own result.
+std::optional<QString> lookupValue(DatabaseConnection& db, const QString& statement, const SqlParams& params);
 
 // An editable drop-down box over a small lookup table, with "+" to add the typed text as a value and
 // "-" to remove the value the text last matched. Each use differs only by this configuration.

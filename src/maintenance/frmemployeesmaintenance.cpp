@@ -130,12 +130,9 @@ std::optional<SqlParam> frmemployeesmaintenance::savedValue(const RecordField& f
 
 std::optional<QString> frmemployeesmaintenance::employeeValue(const QString& column)
 {
-    std::optional<QString> value;
-    db().Query(QStringLiteral("select * from employees_table where employees_name = ?"),
-               {txtemployeename->currentText()});
-    if (!db().AtEnd())
-        value = db().FieldText(column);
-    return value;
+    return lookupValue(db(),
+                       QStringLiteral("select %1 from employees_table where employees_name = ? limit 1").arg(column),
+                       {txtemployeename->currentText()});
 }
 
 void frmemployeesmaintenance::nameLookup()
