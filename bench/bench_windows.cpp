@@ -132,6 +132,14 @@ QAction* menuCommand(Program& program, const QString& kind)
         return program.main.mnuOutGoing;
     if (kind == WindowKind::stockOnHand)
         return program.main.mnustockonhand;
+    if (kind == WindowKind::employee)
+        return program.main.mnuemployee;
+    if (kind == WindowKind::security) {
+        program.main.setAccount(QStringLiteral("bench"), QStringLiteral("Administrator"));
+        return program.main.mnusecurity;
+    }
+    if (kind == WindowKind::supplier)
+        return program.main.mnusupplier;
     return program.main.mnucustomer;
 }
 
@@ -201,6 +209,12 @@ QStringList openKeys(const QString& kind)
                 QStringLiteral("select rowid from product_table  ORDER BY ID Desc")};
     if (kind == WindowKind::customer)
         return {QStringLiteral("select rowid from customer_table ORDER BY CUSTOMER_NAME")};
+    if (kind == WindowKind::employee)
+        return {QStringLiteral("select rowid from employees_table ORDER BY employees_NAME")};
+    if (kind == WindowKind::security)
+        return {QStringLiteral("select rowid from security_tbl ORDER BY user_name")};
+    if (kind == WindowKind::supplier)
+        return {QStringLiteral("select rowid from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME")};
     return {}; // Stock on Hand opens with an empty list
 }
 
@@ -439,7 +453,8 @@ int parent(const Options& options)
         for (const auto& [kind, name] :
              {std::pair{WindowKind::incoming, "open In-Coming"}, std::pair{WindowKind::outgoing, "open Out-Going"},
               std::pair{WindowKind::stockOnHand, "open Stock on Hand"},
-              std::pair{WindowKind::customer, "open Customer"}}) {
+              std::pair{WindowKind::customer, "open Customer"}, std::pair{WindowKind::employee, "open Employee"},
+              std::pair{WindowKind::security, "open Security"}, std::pair{WindowKind::supplier, "open Supplier"}}) {
             const auto figures = measure(options, dir, {QStringLiteral("open"), kind});
             openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
             peak = std::max(peak, figures.value(QStringLiteral("peak")).value);

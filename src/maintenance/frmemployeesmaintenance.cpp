@@ -89,8 +89,11 @@ frmemployeesmaintenance::frmemployeesmaintenance(QWidget* parent)
                  departments->addButton(), departments->removeButton(), dtstarted, ListView1, cmdadd, CMDEDIT,
                  cmddelete, cmdsave, cmdfind, CMDCANCEL, CMDCLOSE});
 
-    connect(txtemployeename, &QComboBox::editTextChanged, this, &frmemployeesmaintenance::nameLookup);
-    connect(EntryChoice::of(txtemployeename), &EntryChoice::chosen, this, &frmemployeesmaintenance::nameLookup);
+    // As in the supplier window: typing (and a list click setting the name) looks up silently, a box per keystroke
+    // would help nobody; choosing an entry reports a failing lookup.
+    connect(txtemployeename, &QComboBox::editTextChanged, this, [this] { ignoreErrors([&] { nameLookup(); }); });
+    connect(EntryChoice::of(txtemployeename), &EntryChoice::chosen, this,
+            [this] { runReported(QStringLiteral("Looking up the employee"), [&] { nameLookup(); }); });
     cmdfind->setMouseTracking(true);
     cmdfind->installEventFilter(this);
 }
@@ -137,10 +140,8 @@ std::optional<QString> frmemployeesmaintenance::employeeValue(const QString& col
 
 void frmemployeesmaintenance::nameLookup()
 {
-    runReported(QStringLiteral("Looking up the employee"), [&] {
-        if (const std::optional<QString> position = employeeValue(QStringLiteral("position")))
-            setComboText(cboposition, *position);
-    });
+    if (const std::optional<QString> position = employeeValue(QStringLiteral("position")))
+        setComboText(cboposition, *position);
 }
 
 void frmemployeesmaintenance::pointerLookup()

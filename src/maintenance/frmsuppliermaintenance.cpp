@@ -107,10 +107,9 @@ void frmsuppliermaintenance::ownRefills()
 
 void frmsuppliermaintenance::nameLookup()
 {
-    db().Query(QStringLiteral("select * from supplier_table where supplier_name = ?"),
-               {txtsuppliername->currentText()});
-    if (db().AtEnd())
-        return;
-    const QString productLine = db().FieldText(QStringLiteral("product_line"));
-    setComboText(cboclassification, productLine);
+    const std::optional<QString> productLine =
+        lookupValue(db(), QStringLiteral("select product_line from supplier_table where supplier_name = ? limit 1"),
+                    {txtsuppliername->currentText()});
+    if (productLine)
+        setComboText(cboclassification, *productLine);
 }
