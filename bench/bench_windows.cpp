@@ -239,6 +239,15 @@ QStringList openEntries(const QString& kind)
     if (kind == WindowKind::customer)
         return {QStringLiteral("select customer_name from customer_table order by customer_name"),
                 QStringLiteral("select Product_Name from Customer_Product order by Product_Name")};
+    if (kind == WindowKind::employee)
+        return {QStringLiteral("select employees_name from employees_table ORDER BY EMPLOYEES_NAME"),
+                QStringLiteral("select position from POSITION_TABLE ORDER BY POSITION"),
+                QStringLiteral("select department from DEPARTMENT_TABLE ORDER BY DEPARTMENT")};
+    if (kind == WindowKind::security)
+        return {}; // its position entries are fixed
+    if (kind == WindowKind::supplier)
+        return {QStringLiteral("select product_line from productline_tbl order by product_line"),
+                QStringLiteral("select supplier_name from supplier_table order by supplier_name")};
     return {QStringLiteral("select classification from CLASSIFICATION_TABLE"),
             QStringLiteral("select Category from product_table")};
 }
