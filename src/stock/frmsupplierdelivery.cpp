@@ -10,8 +10,11 @@
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/widgets.h"
+#include "stock/articlelookup.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,23 @@ QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
     QLineEdit* box = makeLineEdit(objectName, parent);
     box->setVisible(false);
     return box;
+}
+
+// TEMPORARY until the shared prefix range lands.
+struct PrefixCondition
+{
+    QString sql;
+    SqlParams params;
+};
+PrefixCondition beginsWith(const QString& column, const QString& prefix)
+{
+    QString pattern;
+    for (const QChar c : prefix) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return {QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column), {pattern + u'%'}};
 }
 
 QLabel* makeHiddenLabel(const QString& objectName, const QString& caption, QWidget* parent)
@@ -80,7 +100,7 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     block->addField(1, QStringLiteral("Quantity"), txtquantity);
     block->addField(1, QStringLiteral("Checked By"), cbocheckedby);
 
-    auto* stockPanel = new QFrame(this);
+    auto* stockPanel = m_stockPanel = new QFrame(this);
     stockPanel->setFrameShape(QFrame::Box);
     auto* heading = new QLabel(QStringLiteral("STOCK-ON-HAND"), stockPanel);
     heading->setFont(uiFont(QString(), 12, true));
@@ -111,6 +131,28 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     txttotalamount = makeHiddenBox(QStringLiteral("txttotalamount"), this);
     txttotalamount->setEnabled(false);
     txttotalamount->setText(QStringLiteral("0.00"));
+    txtarticleid = makeHiddenBox(QStringLiteral("txtarticleid"), this);
+    txtarticleid->setEnabled(false);
+    txtarticleqty = makeHiddenBox(QStringLiteral("txtarticleqty"), this);
+    txtarticleqty->setEnabled(false);
+    CMDFINDbydate = makeButton(QStringLiteral("CMDFINDbydate"), QStringLiteral("FIND"), this);
+    CMDFINDbydate->setVisible(false);
+    cmdfindbydrnumber = makeButton(QStringLiteral("cmdfindbydrnumber"), QStringLiteral("FIND"), this);
+    cmdfindbydrnumber->setVisible(false);
+
+    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    cmbSearch = new QComboBox(Frame1);
+    cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
+    cmbSearch->addItems({QStringLiteral("Date"), QStringLiteral("Supplier Name"), QStringLiteral("Category"),
+                         QStringLiteral("Qty"), QStringLiteral("Checked By")});
+    txtSearch = makeLineEdit(QStringLiteral("txtSearch"), Frame1);
+    cmdfind = makeButton(QStringLiteral("cmdfind"), QStringLiteral("FIND"), Frame1);
+    auto* searchRow = new QHBoxLayout(Frame1);
+    searchRow->addWidget(cmbSearch);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cmdfind);
+    Frame1->setVisible(false);
 
     Setup s;
     s.table = QStringLiteral("OutGoing_Delivery");
@@ -121,6 +163,7 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
                  {Command::Close, QStringLiteral("CMDCLOSE"), QStringLiteral("&CLOSE")}};
     s.listQuery = QStringLiteral("SELECT * from OutGoing_Delivery order BY ID desc");
     s.listColumns = {0, "year_today", "Dated_on", "supplier_name", "Category", "Product", "qty", "Checked_By"};
+    s.findOrder = QStringLiteral("dr_number");
     setUp(s, block, stockPanel);
     setTabOrder(cbocheckedby, ListView1);
     setTabOrder(ListView1, ListView2);
@@ -128,6 +171,15 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     // Only a chosen entry lists the category's stock; typing a category reloads nothing.
     connect(txtCategory, &QComboBox::activated, this, &frmsupplierdelivery::categoryChosen);
     connect(ListView2, &ListView::rowClicked, this, &frmsupplierdelivery::stockRowClicked);
+
+    m_articleLookup = new ArticleLookup(
+        {cboarticle, txtcostprice, txtquantity, txttotalamount, txtarticleid, txtarticleqty, txtcriticallevel}, db(),
+        ArticleLookup::Total::AfterLookup, this);
+    connect(cmdfind, &QPushButton::clicked, this, &frmsupplierdelivery::categorySearch);
+    onMousePress(CMDFINDbydate, [this] { datePrefill(); });
+    connect(CMDFINDbydate, &QPushButton::clicked, this, &frmsupplierdelivery::findByDate);
+    onMousePress(cmdfindbydrnumber, [this] { drPrefill(); });
+    connect(cmdfindbydrnumber, &QPushButton::clicked, this, &frmsupplierdelivery::findByDrNumber);
 }
 
 std::vector<QWidget*> frmsupplierdelivery::stateFields() const
@@ -172,7 +224,12 @@ void frmsupplierdelivery::loadFills()
     ignoreErrors([&] { dtdate->setDateTime(QDateTime::currentDateTime()); });
 }
 
-void frmsupplierdelivery::ownRefills()
+void frmsupplierdelivery::cancelRefills()
+{
+    FillStockPanel();
+}
+
+void frmsupplierdelivery::closeRefills()
 {
     FillStockPanel();
 }
@@ -227,29 +284,28 @@ void frmsupplierdelivery::showListRow(int row)
     ignoreErrors([&] { setComboText(cbocheckedby, cell(7)); });
 }
 
-std::optional<QString> frmsupplierdelivery::writeIssue()
+JournalWindow::StockMovement frmsupplierdelivery::issueMovement()
 {
-    const SqlParam stockRow = SqlParam::recordId(txtCategoryid->text());
-    std::optional<QString> newQty;
-    db().transaction([&] {
-        // The stock as it is now, not as it was listed: another window may have changed it since.
-        db().Query(QStringLiteral("select qty from product_table where ID = ?"), {stockRow});
-        if (db().AtEnd())
-            return;
-        const QString currentQty = db().FieldText(0);
-        db().CloseResult();
+    StockMovement m;
+    m.action = QStringLiteral("Saving the out-going stock");
+    m.productId = txtCategoryid->text();
+    m.productColumn = QStringLiteral("Category");
+    m.productText = txtCategory->currentText();
+    m.noProductMessage = NoStockRowMessage;
+    m.change = -leadingNumber(txtquantity->text());
+    m.criticalLevel = txtcriticallevel->text();
+    m.insertJournalRow = [this] {
         db().Execute(QStringLiteral("insert into OutGoing_Delivery (year_today, dated_on, supplier_name, "
                                     "Category, Product, qty, checked_by) values (?, ?, ?, ?, ?, ?, ?)"),
                      {lblyear->text(), dtdate->valueText(), cbosuppliername->currentText(), txtCategory->currentText(),
                       cmbProduct->currentText(), txtquantity->text(), cbocheckedby->currentText()});
-        newQty = numberText(leadingNumber(currentQty) - leadingNumber(txtquantity->text()));
-        const QString status = leadingNumber(txtcriticallevel->text()) > leadingNumber(*newQty)
-                                   ? lblneedtopurchase->text()
-                                   : lblongoing->text();
-        db().Execute(QStringLiteral("update product_table set qty = ?, status = ? where ID = ?"),
-                     {*newQty, status, stockRow});
-    });
-    return newQty;
+    };
+    return m;
+}
+
+JournalWindow::StockResult frmsupplierdelivery::writeIssue()
+{
+    return writeStockMovement(issueMovement());
 }
 
 void frmsupplierdelivery::save()
@@ -260,17 +316,14 @@ void frmsupplierdelivery::save()
         return;
     }
 
-    std::optional<QString> newQty;
-    const bool saved = runReported(QStringLiteral("Saving the out-going stock"), [&] { newQty = writeIssue(); });
-    if (!saved)
-        return; // nothing was written; the window keeps its state and what was typed
-    if (!newQty) {
-        m_stockRowChosen = false;
-        MessageBox::warning(NoStockRowMessage);
+    StockResult result;
+    if (!saveStockMovement(issueMovement(), result)) {
+        if (result.outcome == StockOutcome::NoProductRow)
+            m_stockRowChosen = false;
         return;
     }
 
-    txtCategoryqty->setText(*newQty);
+    txtCategoryqty->setText(result.newQty);
     MessageBox::information(QStringLiteral("New Record has been saved"));
     MessageBox::information(QStringLiteral("Product Quantity has been updated"));
     runReported(QStringLiteral("Refreshing the lists"), [&] {
@@ -280,4 +333,82 @@ void frmsupplierdelivery::save()
     m_stockRowChosen = false;
     setState(State::Idle);
     ClearFields();
+}
+
+void frmsupplierdelivery::categorySearch()
+{
+    ListView1->show();
+    // The stock list goes for as long as the window lives, and its panel with it.
+    m_stockPanel->hide();
+    const PrefixCondition category = beginsWith(QStringLiteral("Category"), txtSearch->text());
+    runReported(QStringLiteral("Searching the journal"), [&] {
+        fillRows(ListView1, QStringLiteral("select * from OutGoing_Delivery where %1").arg(category.sql),
+                 setup().listColumns, category.params);
+    });
+}
+
+JournalWindow::Match frmsupplierdelivery::dateMatch() const
+{
+    return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
+}
+
+void frmsupplierdelivery::prefill(const QString& table, const Match& match)
+{
+    runReported(QStringLiteral("Filling in from the journal"), [&] {
+        const std::optional<FoundRow> row = firstRow(table, match);
+        if (!row)
+            return;
+        setComboText(cbocheckedby, (*row)["Checked_By"]);
+        setComboText(cbosuppliername, (*row)["supplier_name"]);
+        setComboText(cboarticle, (*row)["article"]); // looks the article up
+    });
+}
+
+void frmsupplierdelivery::datePrefill()
+{
+    prefill(QStringLiteral("OutGoing_Delivery"), dateMatch());
+}
+
+void frmsupplierdelivery::findByDate()
+{
+    find(dateMatch(), [&](const FoundRow& row) {
+        TXTID->setText(row["ID"]);
+        dtdate->setValueText(row["Dated_on"]);
+        setComboText(cbosuppliername, row["supplier_name"]);
+        setComboText(cbocheckedby, row["Checked_By"]);
+        setComboText(txtCategory, row["Category"]);
+        setComboText(cmbProduct, row["Product"]);
+        txtquantity->setText(row["qty"]);
+        txtunit->setText(row["unit"]);
+    });
+}
+
+void frmsupplierdelivery::drPrefill()
+{
+    prefill(QStringLiteral("supplier_delivery_table"), {QStringLiteral("dr_number = ?"), {txtdrnumber->text()}});
+}
+
+void frmsupplierdelivery::findByDrNumber()
+{
+    // DR numbers are those of the supplier delivery journal. Its row is shown in the fields, but it is no row of
+    // this window's journal: TXTID is emptied, so DELETE, which takes Out-Going rows, stays off and the journal
+    // list stays as it was.
+    std::optional<FoundRow> row;
+    if (!runReported(QStringLiteral("Finding the delivery"), [&] {
+            row = firstRow(QStringLiteral("supplier_delivery_table"),
+                           {QStringLiteral("dr_number = ?"), {txtdrnumber->text()}});
+        }))
+        return;
+    if (!row) {
+        nothingFound();
+        return;
+    }
+    TXTID->clear();
+    dtdate->setValueText((*row)["Dated_on"]);
+    txtdrnumber->setText((*row)["dr_number"]);
+    txtquantity->setText((*row)["qty"]);
+    txtunit->setText((*row)["unit"]);
+    txtcostprice->setText((*row)["cost_price"]);
+    setState(State::Found);
+    cmddelete->setEnabled(false);
 }
