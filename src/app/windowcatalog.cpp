@@ -2,8 +2,11 @@
 
 #include "inquiry/frmstockonhand.h"
 #include "maintenance/frmcustomermaintenance.h"
+#include "stock/frmcustomerreturn.h"
+#include "stock/frmincomingdeliveries.h"
 #include "stock/frmproductmaintenance.h"
 #include "stock/frmsupplierdelivery.h"
+#include "stock/frmsupplierdelivery1.h"
 
 ChildWindow* createChildWindow(const QString& kind)
 {
@@ -11,6 +14,12 @@ ChildWindow* createChildWindow(const QString& kind)
         return new frmsupplierdelivery;
     if (kind == WindowKind::incoming)
         return new frmproductmaintenance;
+    if (kind == WindowKind::customerDelivery)
+        return new frmincomingdeliveries;
+    if (kind == WindowKind::customerReturn)
+        return new frmcustomerreturn;
+    if (kind == WindowKind::supplierDelivery)
+        return new frmsupplierdelivery1;
     if (kind == WindowKind::stockOnHand)
         return new frmstockonhand;
     if (kind == WindowKind::customer)

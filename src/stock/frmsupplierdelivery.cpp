@@ -10,7 +10,7 @@
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/widgets.h"
-#include "stock/articlelookup.h"
+#include "stock/deliveryentry.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -172,9 +172,9 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     connect(txtCategory, &QComboBox::activated, this, &frmsupplierdelivery::categoryChosen);
     connect(ListView2, &ListView::rowClicked, this, &frmsupplierdelivery::stockRowClicked);
 
-    m_articleLookup = new ArticleLookup(
-        {cboarticle, txtcostprice, txtquantity, txttotalamount, txtarticleid, txtarticleqty, txtcriticallevel}, db(),
-        ArticleLookup::Total::AfterLookup, this);
+    m_entry = new DeliveryEntry({cbosuppliername, cbocheckedby, cboarticle, txtcostprice, txtquantity, txttotalamount,
+                                 txtarticleid, txtarticleqty, txtcriticallevel},
+                                db(), DeliveryEntry::Total::AfterLookup, this);
     connect(cmdfind, &QPushButton::clicked, this, &frmsupplierdelivery::categorySearch);
     onMousePress(CMDFINDbydate, [this] { datePrefill(); });
     connect(CMDFINDbydate, &QPushButton::clicked, this, &frmsupplierdelivery::findByDate);
@@ -352,21 +352,10 @@ JournalWindow::Match frmsupplierdelivery::dateMatch() const
     return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
 }
 
-void frmsupplierdelivery::prefill(const QString& table, const Match& match)
-{
-    runReported(QStringLiteral("Filling in from the journal"), [&] {
-        const std::optional<FoundRow> row = firstRow(table, match);
-        if (!row)
-            return;
-        setComboText(cbocheckedby, (*row)["Checked_By"]);
-        setComboText(cbosuppliername, (*row)["supplier_name"]);
-        setComboText(cboarticle, (*row)["article"]); // looks the article up
-    });
-}
-
 void frmsupplierdelivery::datePrefill()
 {
-    prefill(QStringLiteral("OutGoing_Delivery"), dateMatch());
+    const Match match = dateMatch();
+    m_entry->prefill(QStringLiteral("OutGoing_Delivery"), match.condition, match.params);
 }
 
 void frmsupplierdelivery::findByDate()
@@ -385,7 +374,7 @@ void frmsupplierdelivery::findByDate()
 
 void frmsupplierdelivery::drPrefill()
 {
-    prefill(QStringLiteral("supplier_delivery_table"), {QStringLiteral("dr_number = ?"), {txtdrnumber->text()}});
+    m_entry->prefill(QStringLiteral("supplier_delivery_table"), QStringLiteral("dr_number = ?"), {txtdrnumber->text()});
 }
 
 void frmsupplierdelivery::findByDrNumber()

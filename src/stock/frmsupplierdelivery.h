@@ -2,7 +2,7 @@
 
 #include "stock/journalwindow.h"
 
-class ArticleLookup;
+class DeliveryEntry;
 class ChoiceList;
 class DatePicker;
 class QComboBox;
@@ -79,12 +79,10 @@ private:
     // Makes the last row of the stock list the stock row.
     void takeLastStockRow();
     Match dateMatch() const;
-    // The pre-fills: the first row's checker, supplier and article.
-    void prefill(const QString& table, const Match& match);
     StockMovement issueMovement();
 
     QFrame* m_stockPanel;
-    ArticleLookup* m_articleLookup;
+    DeliveryEntry* m_entry;
 
     // Whether txtCategoryid names a row of the category chosen last: only a category choice that listed rows
     // sets it, and every full fill of the stock list clears it.

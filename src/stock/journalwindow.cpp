@@ -96,6 +96,31 @@ void setControlText(QWidget* field, const QString& text)
         label->setText(text);
 }
 
+void setTabChain(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void addFieldWithButton(FieldBlock* block, int column, const QString& label, QWidget* field, QPushButton* button)
+{
+    auto* row = new QWidget(block);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    field->setParent(row);
+    button->setParent(row);
+    layout->addWidget(field, 1);
+    layout->addWidget(button);
+    applyShadow(field); // the button has its own
+    block->addField(column, label, row)->setBuddy(field);
+    row->setGraphicsEffect(nullptr);
+}
+
 JournalWindow::JournalWindow(const QString& caption, const QStringList& listHeaders, QWidget* parent)
     : ChildWindow(parent)
 {
@@ -154,9 +179,8 @@ void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* side
     buttons->addStretch(1);
 
     auto* listFrame = new QFrame(this);
-    listFrame->setObjectName(QStringLiteral("listFrame"));
     listFrame->setFrameShape(QFrame::Box);
-    auto* listLayout = new QVBoxLayout(listFrame);
+    auto* listLayout = m_listLayout = new QVBoxLayout(listFrame);
     listLayout->setContentsMargins(10, 10, 13, 13);
     listLayout->addWidget(ListView1);
     applyShadow(ListView1);
@@ -174,6 +198,11 @@ void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* side
         grid->setColumnStretch(1, 1);
     }
     grid->addLayout(buttons, 2, 0, 1, sidePanel ? 2 : 1);
+}
+
+void JournalWindow::addBelowList(QWidget* widget)
+{
+    m_listLayout->addWidget(widget);
 }
 
 void JournalWindow::Load()

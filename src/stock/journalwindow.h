@@ -5,6 +5,7 @@
 #include "platform/fill.h"
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The first row of a find or a lookup, read in full before any field changes: setting a field may run a lookup of
 // its own on the same connection.
@@ -118,6 +120,8 @@ protected:
 
     // Lays out the window: the entry block over the list, an optional panel at their right, the buttons below.
     void setUp(const Setup& setup, QWidget* entryBlock, QWidget* sidePanel = nullptr);
+    // Puts a widget inside the list's frame, below the list.
+    void addBelowList(QWidget* widget);
     const Setup& setup() const { return m_setup; }
     DatabaseConnection& db() { return m_db; }
 
@@ -196,7 +200,14 @@ private:
 
     DatabaseConnection m_db;
     Setup m_setup;
+    QVBoxLayout* m_listLayout = nullptr;
 };
+
+class FieldBlock;
+// Sets the Tab order to the given sequence.
+void setTabChain(std::initializer_list<QWidget*> widgets);
+// Adds a labelled field with a button at its right (a FIND) to a block of fields.
+void addFieldWithButton(FieldBlock* block, int column, const QString& label, QWidget* field, QPushButton* button);
 
 // The warning when a quantity read or computed is beyond computing with.
 extern const QString NotFiniteMessage;

@@ -1,23 +1,24 @@
-#include "stock/articlelookup.h"
+#include "stock/deliveryentry.h"
 
 #include "data/databaseconnection.h"
 #include "data/values.h"
 #include "platform/databaseerrorreport.h"
+#include "platform/widgets.h"
 #include "stock/journalwindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-ArticleLookup::ArticleLookup(const Fields& fields, DatabaseConnection& db, Total total, QObject* parent)
+DeliveryEntry::DeliveryEntry(const Fields& fields, DatabaseConnection& db, Total total, QObject* parent)
     : QObject(parent), m_fields(fields), m_db(db)
 {
-    connect(m_fields.article, &QComboBox::editTextChanged, this, &ArticleLookup::lookUp);
-    connect(m_fields.article, &QComboBox::activated, this, &ArticleLookup::lookUp);
+    connect(m_fields.article, &QComboBox::editTextChanged, this, &DeliveryEntry::lookUp);
+    connect(m_fields.article, &QComboBox::activated, this, &DeliveryEntry::lookUp);
     if (total == Total::AfterLookupAndQuantity)
-        connect(m_fields.quantity, &QLineEdit::textChanged, this, &ArticleLookup::updateTotal);
+        connect(m_fields.quantity, &QLineEdit::textChanged, this, &DeliveryEntry::updateTotal);
 }
 
-void ArticleLookup::lookUp()
+void DeliveryEntry::lookUp()
 {
     const QString article = m_fields.article->currentText();
     if (!article.isEmpty()) {
@@ -35,9 +36,21 @@ void ArticleLookup::lookUp()
     updateTotal();
 }
 
-void ArticleLookup::updateTotal()
+void DeliveryEntry::updateTotal()
 {
     m_fields.totalAmount->setText(
         finiteNumberText(leadingNumber(m_fields.costPrice->text()) * leadingNumber(m_fields.quantity->text()))
             .value_or(QString()));
+}
+
+void DeliveryEntry::prefill(const QString& table, const QString& condition, const SqlParams& params)
+{
+    runReported(QStringLiteral("Filling in from the journal"), [&] {
+        const std::optional<FoundRow> row = readFirstRow(m_db, table, condition, params);
+        if (!row)
+            return;
+        setComboText(m_fields.checkedBy, (*row)["Checked_By"]);
+        setComboText(m_fields.supplierName, (*row)["supplier_name"]);
+        setComboText(m_fields.article, (*row)["article"]);
+    });
 }
