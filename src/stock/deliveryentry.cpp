@@ -3,6 +3,7 @@
 #include "data/databaseconnection.h"
 #include "data/values.h"
 #include "platform/databaseerrorreport.h"
+#include "platform/entrychoice.h"
 #include "platform/widgets.h"
 #include "stock/journalwindow.h"
 
@@ -13,7 +14,7 @@ DeliveryEntry::DeliveryEntry(const Fields& fields, DatabaseConnection& db, Total
     : QObject(parent), m_fields(fields), m_db(db)
 {
     connect(m_fields.article, &QComboBox::editTextChanged, this, &DeliveryEntry::lookUp);
-    connect(m_fields.article, &QComboBox::activated, this, &DeliveryEntry::lookUp);
+    connect(EntryChoice::of(m_fields.article), &EntryChoice::chosen, this, &DeliveryEntry::lookUp);
     if (total == Total::AfterLookupAndQuantity)
         connect(m_fields.quantity, &QLineEdit::textChanged, this, &DeliveryEntry::updateTotal);
 }

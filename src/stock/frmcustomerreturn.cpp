@@ -2,6 +2,7 @@
 
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -66,10 +67,10 @@ frmcustomerreturn::frmcustomerreturn(QWidget* parent)
 
     // Typing a customer looks up quietly; choosing one reports a failure.
     connect(cbocustomername, &QComboBox::editTextChanged, this, [this] { ignoreErrors([&] { lookUpCustomer(); }); });
-    connect(cbocustomername, &QComboBox::activated, this,
+    connect(EntryChoice::of(cbocustomername), &EntryChoice::chosen, this,
             [this] { runReported(QStringLiteral("Listing the customer's articles"), [&] { lookUpCustomer(); }); });
     connect(cboarticle, &QComboBox::editTextChanged, this, &frmcustomerreturn::lookUpArticle);
-    connect(cboarticle, &QComboBox::activated, this, &frmcustomerreturn::lookUpArticle);
+    connect(EntryChoice::of(cboarticle), &EntryChoice::chosen, this, &frmcustomerreturn::lookUpArticle);
     onMousePress(cmdfindbysalesret, [this] { salesReturnPrefill(); });
     connect(cmdfindbysalesret, &QPushButton::clicked, this, &frmcustomerreturn::findBySalesReturn);
     onMousePress(cmdfindbydate, [this] { datePrefill(); });

@@ -5,6 +5,7 @@
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -154,7 +155,7 @@ frmincomingdeliveries::frmincomingdeliveries(QWidget* parent)
                  ListView1});
 
     connect(cboarticle, &QComboBox::editTextChanged, this, &frmincomingdeliveries::lookUpArticle);
-    connect(cboarticle, &QComboBox::activated, this, &frmincomingdeliveries::lookUpArticle);
+    connect(EntryChoice::of(cboarticle), &EntryChoice::chosen, this, &frmincomingdeliveries::lookUpArticle);
     connect(txtquantity, &QLineEdit::textChanged, this, &frmincomingdeliveries::UpdateTotalPrice);
     onMousePress(CMDFINDbyinvoiceno, [this] { invoicePrefill(); });
     connect(CMDFINDbyinvoiceno, &QPushButton::clicked, this, &frmincomingdeliveries::findByInvoice);

@@ -1,10 +1,12 @@
 #include "stock/frmsupplierdelivery.h"
 
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "data/values.h"
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -12,6 +14,7 @@
 #include "platform/widgets.h"
 #include "stock/deliveryentry.h"
 
+#include <cmath>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,23 +42,6 @@ QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
     QLineEdit* box = makeLineEdit(objectName, parent);
     box->setVisible(false);
     return box;
-}
-
-// TEMPORARY until the shared prefix range lands.
-struct PrefixCondition
-{
-    QString sql;
-    SqlParams params;
-};
-PrefixCondition beginsWith(const QString& column, const QString& prefix)
-{
-    QString pattern;
-    for (const QChar c : prefix) {
-        if (c == u'%' || c == u'_' || c == u'\\')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return {QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column), {pattern + u'%'}};
 }
 
 QLabel* makeHiddenLabel(const QString& objectName, const QString& caption, QWidget* parent)
@@ -168,8 +154,8 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     setTabOrder(cbocheckedby, ListView1);
     setTabOrder(ListView1, ListView2);
 
-    // Only a chosen entry lists the category's stock; typing a category reloads nothing.
-    connect(txtCategory, &QComboBox::activated, this, &frmsupplierdelivery::categoryChosen);
+    // Only a chosen entry lists the category's stock; typing a category, even one equal to an entry, reloads nothing.
+    connect(EntryChoice::of(txtCategory), &EntryChoice::chosen, this, &frmsupplierdelivery::categoryChosen);
     connect(ListView2, &ListView::rowClicked, this, &frmsupplierdelivery::stockRowClicked);
 
     m_entry = new DeliveryEntry({cbosuppliername, cbocheckedby, cboarticle, txtcostprice, txtquantity, txttotalamount,
@@ -258,7 +244,10 @@ void frmsupplierdelivery::FillStockPanel()
 void frmsupplierdelivery::categoryChosen()
 {
     runReported(QStringLiteral("Listing the stock of the category"), [&] {
-        fillRows(ListView2, QStringLiteral("select * from product_table where category = ? order by DatenTime"),
+        // By date received, the stored date texts read as dates: the row received last is listed last.
+        fillRows(ListView2,
+                 QStringLiteral("select * from product_table where category = ? order by %1(DatenTime), ID")
+                     .arg(DateKeyFunction),
                  StockColumns, {txtCategory->currentText()});
         // A category without rows leaves the hidden fields on a row of some other category.
         m_stockRowChosen = ListView2->rowCount() > 0;
@@ -326,13 +315,14 @@ void frmsupplierdelivery::save()
     txtCategoryqty->setText(result.newQty);
     MessageBox::information(QStringLiteral("New Record has been saved"));
     MessageBox::information(QStringLiteral("Product Quantity has been updated"));
-    runReported(QStringLiteral("Refreshing the lists"), [&] {
+    runRefreshReported(QStringLiteral("Refreshing the lists"), [&] {
         FillList();
         FillStockPanel();
     });
     m_stockRowChosen = false;
     setState(State::Idle);
     ClearFields();
+    focusAfterSave();
 }
 
 void frmsupplierdelivery::categorySearch()
