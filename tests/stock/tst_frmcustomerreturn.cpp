@@ -1,3 +1,4 @@
+#include "app/mdimainmenu.h"
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
@@ -10,6 +11,9 @@
 #include "widgethelpers.h"
 
 #include <memory>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
 
 using Icon = MessageBox::Icon;
 
@@ -88,11 +92,19 @@ private slots:
         t.reset();
     }
 
+    // Only the hidden menu entry shows it.
+    void theHiddenMenuEntryShowsIt()
+    {
+        mdimainmenu menu;
+        QVERIFY(!menu.mnucustomercategory->menuAction()->isVisible());
+        menu.mnucustomerreturn->trigger();
+        QMdiSubWindow* shown = menu.mdiArea()->activeSubWindow();
+        QVERIFY(shown);
+        QCOMPARE(shown->widget()->objectName(), QStringLiteral("frmcustomerreturn"));
+    }
+
     void openingShowsTheYearBySalesReturn()
     {
-        std::unique_ptr<ChildWindow> made(createChildWindow(WindowKind::customerReturn));
-        QCOMPARE(made->objectName(), QStringLiteral("frmcustomerreturn"));
-
         open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Customer Return"));
         QCOMPARE(listRows(journal()),

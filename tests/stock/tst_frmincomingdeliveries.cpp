@@ -1,3 +1,4 @@
+#include "app/mdimainmenu.h"
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
@@ -10,6 +11,9 @@
 #include "widgethelpers.h"
 
 #include <memory>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
 
 using Icon = MessageBox::Icon;
 
@@ -101,11 +105,20 @@ private slots:
         t.reset();
     }
 
+    // Only the hidden menu entry shows it.
+    void theHiddenMenuEntryShowsIt()
+    {
+        mdimainmenu menu;
+        QVERIFY(!menu.mnucustomercategory->menuAction()->isVisible());
+        menu.mnucustomerdelivery->trigger();
+        QMdiSubWindow* shown = menu.mdiArea()->activeSubWindow();
+        QVERIFY(shown);
+        QCOMPARE(shown->widget()->objectName(), QStringLiteral("frmincomingdeliveries"));
+        QVERIFY(shown->isMaximized());
+    }
+
     void openingShowsTheYearByInvoice()
     {
-        std::unique_ptr<ChildWindow> made(createChildWindow(WindowKind::customerDelivery));
-        QCOMPARE(made->objectName(), QStringLiteral("frmincomingdeliveries"));
-
         open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Incoming Deliveries"));
         QCOMPARE(listRows(journal()),
@@ -548,6 +561,21 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtquantity"), QString());
         QCOMPARE(textOf(w.get(), "cbobrandname"), QString());
         QCOMPARE(journalIds(), QStringLiteral("2,1"));
+        QCOMPARE(flags(w.get(), Buttons), Idle);
+    }
+
+    // A row found, then deleted by another window before DELETE: the window says so and lists what is left.
+    void deleteOfAFoundRowGoneMeanwhile()
+    {
+        open();
+        typeInto(w.get(), "txtinvoiceno", "INV-2");
+        workButton(w.get(), "CMDFINDbyinvoiceno", ButtonInput::Keyboard);
+        t->db().Execute("delete from incoming_delivery_table where ID = 2");
+        messages->expectYes();
+        messages->expect();
+        click(w.get(), "cmddelete");
+        QCOMPARE(messages->texts().last(), RecordGoneMessage);
+        QCOMPARE(journalIds(), QStringLiteral("1"));
         QCOMPARE(flags(w.get(), Buttons), Idle);
     }
 

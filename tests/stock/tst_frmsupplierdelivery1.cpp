@@ -97,6 +97,7 @@ private slots:
 
     void openingShowsTheYearByDrNumber()
     {
+        // A window kind of its own, which no menu entry shows.
         std::unique_ptr<ChildWindow> made(createChildWindow(WindowKind::supplierDelivery));
         QCOMPARE(made->objectName(), QStringLiteral("frmsupplierdelivery1"));
 
