@@ -86,7 +86,7 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     block->addField(1, QStringLiteral("Quantity"), txtquantity);
     block->addField(1, QStringLiteral("Checked By"), cbocheckedby);
 
-    auto* stockPanel = m_stockPanel = new QFrame(this);
+    auto* stockPanel = new QFrame(this);
     stockPanel->setFrameShape(QFrame::Box);
     auto* heading = new QLabel(QStringLiteral("STOCK-ON-HAND"), stockPanel);
     heading->setFont(uiFont(QString(), 12, true));
@@ -329,7 +329,7 @@ void frmsupplierdelivery::categorySearch()
 {
     ListView1->show();
     // The stock list goes for as long as the window lives, and its panel with it.
-    m_stockPanel->hide();
+    hideSidePanel();
     const PrefixCondition category = beginsWith(QStringLiteral("Category"), txtSearch->text());
     runReported(QStringLiteral("Searching the journal"), [&] {
         fillRows(ListView1, QStringLiteral("select * from OutGoing_Delivery where %1").arg(category.sql),

@@ -81,7 +81,6 @@ private:
     Match dateMatch() const;
     StockMovement issueMovement();
 
-    QFrame* m_stockPanel;
     DeliveryEntry* m_entry;
 
     // Whether txtCategoryid names a row of the category chosen last: only a category choice that listed rows

@@ -187,7 +187,8 @@ void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* side
     listLayout->addWidget(ListView1);
     applyShadow(ListView1);
 
-    auto* grid = new QGridLayout(this);
+    auto* grid = m_grid = new QGridLayout(this);
+    m_sidePanel = sidePanel;
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(12);
@@ -205,6 +206,14 @@ void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* side
 void JournalWindow::addBelowList(QWidget* widget)
 {
     m_listLayout->addWidget(widget);
+}
+
+void JournalWindow::hideSidePanel()
+{
+    if (!m_sidePanel)
+        return;
+    m_sidePanel->hide();
+    m_grid->setColumnStretch(1, 0);
 }
 
 void JournalWindow::Load()

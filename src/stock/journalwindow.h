@@ -13,6 +13,7 @@
 
 class ListView;
 class QAbstractButton;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -122,6 +123,8 @@ protected:
     void setUp(const Setup& setup, QWidget* entryBlock, QWidget* sidePanel = nullptr);
     // Puts a widget inside the list's frame, below the list.
     void addBelowList(QWidget* widget);
+    // Hides the panel at the right for good; the entries and the list take its room.
+    void hideSidePanel();
     const Setup& setup() const { return m_setup; }
     DatabaseConnection& db() { return m_db; }
 
@@ -203,6 +206,8 @@ private:
     DatabaseConnection m_db;
     Setup m_setup;
     QVBoxLayout* m_listLayout = nullptr;
+    QGridLayout* m_grid = nullptr;
+    QWidget* m_sidePanel = nullptr;
 };
 
 class FieldBlock;
