@@ -108,7 +108,7 @@ frmincomingdeliveries::frmincomingdeliveries(QWidget* parent)
         {"Brand Name", brandChoices}, {"Type", typeChoices}, {"Color", colorChoices}, {"Fabric", fabricChoices}};
     for (const auto& [label, list] : choiceFields) {
         block->addField(1, QString::fromLatin1(label), list);
-        list->setGraphicsEffect(nullptr); // its box and buttons carry their own shadows
+        removeShadow(list); // its box and buttons carry their own shadows
     }
 
     TXTPRODID = makeHiddenBox(QStringLiteral("TXTPRODID"), this);

@@ -129,7 +129,7 @@ protected:
     DatabaseConnection& db() { return m_db; }
 
     void setState(State state);
-    // Replaces a list's rows with the given columns of a query's rows.
+    // Replaces a list's rows with the given columns of a query's rows (fillListView).
     void fillRows(ListView* list, const QString& statement, const std::vector<ColumnRef>& columns,
                   const SqlParams& params = {});
     // Lists the journal rows of a match in the finds' order.
