@@ -294,7 +294,10 @@ void JournalWindow::find(const Match& match, const std::function<void(const Foun
     }
     show(*row);
     setState(State::Found);
-    runReported(QStringLiteral("Listing the rows found"), [&] { fillListMatching(match); });
+    runReported(QStringLiteral("Listing the rows found"), [&] {
+        fillListMatching(match);
+        ListView1->showKey((*row)["ID"].toLongLong()); // the row shown, highlighted
+    });
 }
 
 void JournalWindow::nothingFound()

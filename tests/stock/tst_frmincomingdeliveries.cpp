@@ -523,6 +523,7 @@ private slots:
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FTFT"));
         // The rows found, of any year.
         QCOMPARE(journalIds(), byInvoice ? QStringLiteral("1") : QStringLiteral("3,1"));
+        QCOMPARE(journal()->key(journal()->currentIndex().row()), 1); // the row shown, highlighted
 
         messages->expectYes();
         messages->expect();
