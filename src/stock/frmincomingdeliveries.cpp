@@ -267,11 +267,26 @@ void frmincomingdeliveries::save()
         return;
     }
 
+    StockResult result;
+    if (!saveStockMovement(deliveryMovement(), result))
+        return;
+
+    TXTPRODQTY->setText(result.newQty);
+    txtcritical->setText(result.criticalLevel);
+    MessageBox::information(QStringLiteral("New Record has been saved"));
+    if (result.belowCritical)
+        MessageBox::show(QStringLiteral("You need to purchase additional items!"), QStringLiteral("Critical"),
+                         MessageBox::Icon::Critical);
+    finishSave();
+}
+
+JournalWindow::StockMovement frmincomingdeliveries::deliveryMovement()
+{
     StockMovement m;
     m.action = QStringLiteral("Saving the delivery");
     m.productId = TXTPRODID->text();
     m.productColumn = QStringLiteral("article");
-    m.productText = article;
+    m.productText = cboarticle->currentText();
     m.noProductMessage = NoArticleMessage;
     m.change = -leadingNumber(txtquantity->text());
     m.writesOnGoing = false; // a delivery never clears "need to order"
@@ -284,17 +299,12 @@ void frmincomingdeliveries::save()
                       cbocolor->currentText(), cbofabric->currentText(), cboarticle->currentText(),
                       txtunitprice->text(), txttotalprice->text()});
     };
-    StockResult result;
-    if (!saveStockMovement(m, result))
-        return;
+    return m;
+}
 
-    TXTPRODQTY->setText(result.newQty);
-    txtcritical->setText(result.criticalLevel);
-    MessageBox::information(QStringLiteral("New Record has been saved"));
-    if (result.belowCritical)
-        MessageBox::show(QStringLiteral("You need to purchase additional items!"), QStringLiteral("Critical"),
-                         MessageBox::Icon::Critical);
-    finishSave();
+JournalWindow::StockResult frmincomingdeliveries::writeDelivery()
+{
+    return writeStockMovement(deliveryMovement());
 }
 
 JournalWindow::Match frmincomingdeliveries::invoiceMatch() const

@@ -16,6 +16,9 @@ public:
     explicit frmincomingdeliveries(QWidget* parent = nullptr);
 
     void save() override;
+    // The delivery's writes in one transaction: the journal row, and the product's new quantity and status computed
+    // from its current quantity. Nothing is written unless the outcome is Saved; throws on a database error.
+    StockResult writeDelivery();
     // FIND beside the invoice number and beside the date: the mouse press fills the four choices, the click finds.
     void invoicePrefill();
     void findByInvoice();
@@ -65,6 +68,7 @@ protected:
     void showListRow(int row) override;
 
 private:
+    StockMovement deliveryMovement();
     Match invoiceMatch() const;
     Match dateMatch() const;
     void choicesPrefill(const Match& match);

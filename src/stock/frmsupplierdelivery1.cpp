@@ -182,11 +182,24 @@ void frmsupplierdelivery1::save()
         return;
     }
 
+    StockResult result;
+    if (!saveStockMovement(deliveryMovement(), result))
+        return;
+
+    txtarticleqty->setText(result.newQty);
+    txtcriticallevel->setText(result.criticalLevel);
+    MessageBox::information(QStringLiteral("New Record has been saved"));
+    MessageBox::information(QStringLiteral("Product Quantity has been updated"));
+    finishSave();
+}
+
+JournalWindow::StockMovement frmsupplierdelivery1::deliveryMovement()
+{
     StockMovement m;
     m.action = QStringLiteral("Saving the supplier delivery");
     m.productId = txtarticleid->text();
     m.productColumn = QStringLiteral("article");
-    m.productText = article;
+    m.productText = cboarticle->currentText();
     m.noProductMessage = NoArticleMessage;
     m.change = leadingNumber(txtquantity->text());
     m.insertJournalRow = [this] {
@@ -197,15 +210,12 @@ void frmsupplierdelivery1::save()
                       txtquantity->text(), txtunit->text(), cboarticle->currentText(), txtcostprice->text(),
                       txttotalamount->text(), cbocheckedby->currentText()});
     };
-    StockResult result;
-    if (!saveStockMovement(m, result))
-        return;
+    return m;
+}
 
-    txtarticleqty->setText(result.newQty);
-    txtcriticallevel->setText(result.criticalLevel);
-    MessageBox::information(QStringLiteral("New Record has been saved"));
-    MessageBox::information(QStringLiteral("Product Quantity has been updated"));
-    finishSave();
+JournalWindow::StockResult frmsupplierdelivery1::writeDelivery()
+{
+    return writeStockMovement(deliveryMovement());
 }
 
 JournalWindow::Match frmsupplierdelivery1::dateMatch() const

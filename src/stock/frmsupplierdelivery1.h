@@ -15,6 +15,9 @@ public:
     explicit frmsupplierdelivery1(QWidget* parent = nullptr);
 
     void save() override;
+    // The delivery's writes in one transaction: the journal row, and the product's new quantity and status computed
+    // from its current quantity. Nothing is written unless the outcome is Saved; throws on a database error.
+    StockResult writeDelivery();
     // Mouse press on the FIND beside the date, and its click.
     void datePrefill();
     void findByDate();
@@ -51,6 +54,7 @@ protected:
     void showListRow(int row) override;
 
 private:
+    StockMovement deliveryMovement();
     Match dateMatch() const;
     Match drMatch() const;
 
