@@ -3,7 +3,6 @@
 #include "data/schema.h"
 #include "data/values.h"
 #include "platform/databaseerrorreport.h"
-#include "platform/datepicker.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
@@ -83,18 +82,6 @@ std::optional<QString> finiteNumberText(double value)
     if (!std::isfinite(value))
         return std::nullopt;
     return numberText(value);
-}
-
-void setControlText(QWidget* field, const QString& text)
-{
-    if (auto* picker = qobject_cast<DatePicker*>(field))
-        picker->setValueText(text); // a text that is not a date leaves the picker as it was
-    else if (auto* box = qobject_cast<QComboBox*>(field))
-        setComboText(box, text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(field))
-        edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(field))
-        label->setText(text);
 }
 
 void setTabChain(std::initializer_list<QWidget*> widgets)

@@ -220,5 +220,3 @@ void addFieldWithButton(FieldBlock* block, int column, const QString& label, QWi
 extern const QString NotFiniteMessage;
 // A computed number as text, or nothing when it is not finite.
 std::optional<QString> finiteNumberText(double value);
-// Sets the text of a line edit, editable box, label or date picker (a stored date text) as the user would see it.
-void setControlText(QWidget* field, const QString& text);
