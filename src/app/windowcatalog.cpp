@@ -5,8 +5,11 @@
 #include "maintenance/frmemployeesmaintenance.h"
 #include "maintenance/frmsecuritymaintenance.h"
 #include "maintenance/frmsuppliermaintenance.h"
+#include "stock/frmcustomerreturn.h"
+#include "stock/frmincomingdeliveries.h"
 #include "stock/frmproductmaintenance.h"
 #include "stock/frmsupplierdelivery.h"
+#include "stock/frmsupplierdelivery1.h"
 
 ChildWindow* createChildWindow(const QString& kind)
 {
@@ -14,6 +17,12 @@ ChildWindow* createChildWindow(const QString& kind)
         return new frmsupplierdelivery;
     if (kind == WindowKind::incoming)
         return new frmproductmaintenance;
+    if (kind == WindowKind::customerDelivery)
+        return new frmincomingdeliveries;
+    if (kind == WindowKind::customerReturn)
+        return new frmcustomerreturn;
+    if (kind == WindowKind::supplierDelivery)
+        return new frmsupplierdelivery1;
     if (kind == WindowKind::stockOnHand)
         return new frmstockonhand;
     if (kind == WindowKind::customer)

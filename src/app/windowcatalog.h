@@ -10,6 +10,7 @@ inline const QString outgoing = QStringLiteral("outgoing");                 // f
 inline const QString incoming = QStringLiteral("incoming");                 // frmproductmaintenance
 inline const QString customerDelivery = QStringLiteral("customerdelivery"); // frmincomingdeliveries
 inline const QString customerReturn = QStringLiteral("customerreturn");     // frmcustomerreturn
+inline const QString supplierDelivery = QStringLiteral("supplierdelivery"); // frmsupplierdelivery1, no menu entry
 inline const QString stockOnHand = QStringLiteral("stockonhand");           // frmstockonhand
 inline const QString product = QStringLiteral("product");                   // frmProduct
 inline const QString customer = QStringLiteral("customer");                 // frmcustomermaintenance

@@ -49,6 +49,20 @@ const std::vector<IndexDefinition>& indexDefinitions()
         {"color_table", {"color"}},
         {"fabric_table", {"fabric"}},
         {"customer_return_table", {"customer_name"}},
+        // The journals: each year's list in its order, the finds by date with the rows found in that order, the
+        // finds by number, and the lookups that run per keystroke (a customer's deliveries of the year, a
+        // delivered article, the articles in stock).
+        {"OutGoing_Delivery", {"dated_on", "dr_number"}},
+        {"supplier_delivery_table", {"year_today", "dr_number"}},
+        {"supplier_delivery_table", {"dated_on", "dr_number"}},
+        {"incoming_delivery_table", {"year_today", "invoice_no"}},
+        {"incoming_delivery_table", {"dated_on", "invoice_no"}},
+        {"incoming_delivery_table", {"customer_name", "year_today"}},
+        {"incoming_delivery_table", {"description"}},
+        {"customer_return_table", {"year_today", "sales_ret_no"}},
+        {"customer_return_table", {"dated_on", "sales_ret_no"}},
+        {"customer_return_table", {"sales_ret_no"}},
+        {"product_table", {"article", "qty"}},
     };
     return indexes;
 }

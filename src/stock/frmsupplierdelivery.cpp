@@ -12,9 +12,12 @@
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/widgets.h"
+#include "stock/deliveryentry.h"
 
 #include <cmath>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +36,6 @@ constexpr int StockIdColumn = 11;
 
 const QString NoStockRowMessage =
     QStringLiteral("Choose the item's category from Categories first, so the stock to lower is known.");
-const QString NotFiniteMessage = QStringLiteral("The quantity is too large to calculate with, so nothing was saved.");
 
 QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
 {
@@ -115,6 +117,28 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     txttotalamount = makeHiddenBox(QStringLiteral("txttotalamount"), this);
     txttotalamount->setEnabled(false);
     txttotalamount->setText(QStringLiteral("0.00"));
+    txtarticleid = makeHiddenBox(QStringLiteral("txtarticleid"), this);
+    txtarticleid->setEnabled(false);
+    txtarticleqty = makeHiddenBox(QStringLiteral("txtarticleqty"), this);
+    txtarticleqty->setEnabled(false);
+    CMDFINDbydate = makeButton(QStringLiteral("CMDFINDbydate"), QStringLiteral("FIND"), this);
+    CMDFINDbydate->setVisible(false);
+    cmdfindbydrnumber = makeButton(QStringLiteral("cmdfindbydrnumber"), QStringLiteral("FIND"), this);
+    cmdfindbydrnumber->setVisible(false);
+
+    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    cmbSearch = new QComboBox(Frame1);
+    cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
+    cmbSearch->addItems({QStringLiteral("Date"), QStringLiteral("Supplier Name"), QStringLiteral("Category"),
+                         QStringLiteral("Qty"), QStringLiteral("Checked By")});
+    txtSearch = makeLineEdit(QStringLiteral("txtSearch"), Frame1);
+    cmdfind = makeButton(QStringLiteral("cmdfind"), QStringLiteral("FIND"), Frame1);
+    auto* searchRow = new QHBoxLayout(Frame1);
+    searchRow->addWidget(cmbSearch);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cmdfind);
+    Frame1->setVisible(false);
 
     Setup s;
     s.table = QStringLiteral("OutGoing_Delivery");
@@ -125,6 +149,7 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
                  {Command::Close, QStringLiteral("CMDCLOSE"), QStringLiteral("&CLOSE")}};
     s.listQuery = QStringLiteral("SELECT * from OutGoing_Delivery order BY ID desc");
     s.listColumns = {0, "year_today", "Dated_on", "supplier_name", "Category", "Product", "qty", "Checked_By"};
+    s.findOrder = QStringLiteral("dr_number");
     setUp(s, block, stockPanel);
     setTabOrder(cbocheckedby, ListView1);
     setTabOrder(ListView1, ListView2);
@@ -132,6 +157,15 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     // Only a chosen entry lists the category's stock; typing a category, even one equal to an entry, reloads nothing.
     connect(EntryChoice::of(txtCategory), &EntryChoice::chosen, this, &frmsupplierdelivery::categoryChosen);
     connect(ListView2, &ListView::rowClicked, this, &frmsupplierdelivery::stockRowClicked);
+
+    m_entry = new DeliveryEntry({cbosuppliername, cbocheckedby, cboarticle, txtcostprice, txtquantity, txttotalamount,
+                                 txtarticleid, txtarticleqty, txtcriticallevel},
+                                db(), DeliveryEntry::Total::AfterLookup, this);
+    connect(cmdfind, &QPushButton::clicked, this, &frmsupplierdelivery::categorySearch);
+    onMousePress(CMDFINDbydate, [this] { datePrefill(); });
+    connect(CMDFINDbydate, &QPushButton::clicked, this, &frmsupplierdelivery::findByDate);
+    onMousePress(cmdfindbydrnumber, [this] { drPrefill(); });
+    connect(cmdfindbydrnumber, &QPushButton::clicked, this, &frmsupplierdelivery::findByDrNumber);
 }
 
 std::vector<QWidget*> frmsupplierdelivery::stateFields() const
@@ -176,7 +210,12 @@ void frmsupplierdelivery::loadFills()
     ignoreErrors([&] { dtdate->setDateTime(QDateTime::currentDateTime()); });
 }
 
-void frmsupplierdelivery::ownRefills()
+void frmsupplierdelivery::cancelRefills()
+{
+    FillStockPanel();
+}
+
+void frmsupplierdelivery::closeRefills()
 {
     FillStockPanel();
 }
@@ -234,41 +273,28 @@ void frmsupplierdelivery::showListRow(int row)
     ignoreErrors([&] { setComboText(cbocheckedby, cell(7)); });
 }
 
-frmsupplierdelivery::IssueResult frmsupplierdelivery::writeIssue()
+JournalWindow::StockMovement frmsupplierdelivery::issueMovement()
 {
-    const SqlParam stockRow = SqlParam::recordId(txtCategoryid->text());
-    IssueResult result;
-    const double issued = leadingNumber(txtquantity->text());
-    if (!std::isfinite(issued)) {
-        result.outcome = IssueOutcome::NotFinite;
-        return result;
-    }
-    db().transaction([&] {
-        // The stock as it is now, not as it was listed: another window may have changed it since. It must still be
-        // of the category the journal row names.
-        db().Query(QStringLiteral("select qty from product_table where ID = ? and Category = ?"),
-                   {stockRow, txtCategory->currentText()});
-        if (db().AtEnd())
-            return;
-        const QString currentQty = db().FieldText(0);
-        db().CloseResult();
-        const double newQty = leadingNumber(currentQty) - issued;
-        if (!std::isfinite(newQty)) {
-            result.outcome = IssueOutcome::NotFinite;
-            return;
-        }
-        result.newQty = numberText(newQty);
+    StockMovement m;
+    m.action = QStringLiteral("Saving the out-going stock");
+    m.productId = txtCategoryid->text();
+    m.productColumn = QStringLiteral("Category");
+    m.productText = txtCategory->currentText();
+    m.noProductMessage = NoStockRowMessage;
+    m.change = -leadingNumber(txtquantity->text());
+    m.criticalLevel = txtcriticallevel->text();
+    m.insertJournalRow = [this] {
         db().Execute(QStringLiteral("insert into OutGoing_Delivery (year_today, dated_on, supplier_name, "
                                     "Category, Product, qty, checked_by) values (?, ?, ?, ?, ?, ?, ?)"),
                      {lblyear->text(), dtdate->valueText(), cbosuppliername->currentText(), txtCategory->currentText(),
                       cmbProduct->currentText(), txtquantity->text(), cbocheckedby->currentText()});
-        const QString status =
-            leadingNumber(txtcriticallevel->text()) > newQty ? lblneedtopurchase->text() : lblongoing->text();
-        db().Execute(QStringLiteral("update product_table set qty = ?, status = ? where ID = ?"),
-                     {result.newQty, status, stockRow});
-        result.outcome = IssueOutcome::Saved;
-    });
-    return result;
+    };
+    return m;
+}
+
+JournalWindow::StockResult frmsupplierdelivery::writeIssue()
+{
+    return writeStockMovement(issueMovement());
 }
 
 void frmsupplierdelivery::save()
@@ -279,17 +305,10 @@ void frmsupplierdelivery::save()
         return;
     }
 
-    IssueResult result;
-    const bool saved = runReported(QStringLiteral("Saving the out-going stock"), [&] { result = writeIssue(); });
-    if (!saved)
-        return; // nothing was written; the window keeps its state and what was typed
-    if (result.outcome == IssueOutcome::NotFinite) {
-        MessageBox::warning(NotFiniteMessage);
-        return;
-    }
-    if (result.outcome == IssueOutcome::NoStockRow) {
-        m_stockRowChosen = false;
-        MessageBox::warning(NoStockRowMessage);
+    StockResult result;
+    if (!saveStockMovement(issueMovement(), result)) {
+        if (result.outcome == StockOutcome::NoProductRow)
+            m_stockRowChosen = false;
         return;
     }
 
@@ -304,4 +323,71 @@ void frmsupplierdelivery::save()
     setState(State::Idle);
     ClearFields();
     focusAfterSave();
+}
+
+void frmsupplierdelivery::categorySearch()
+{
+    ListView1->show();
+    // The stock list goes for as long as the window lives, and its panel with it.
+    hideSidePanel();
+    const PrefixCondition category = beginsWith(QStringLiteral("Category"), txtSearch->text());
+    runReported(QStringLiteral("Searching the journal"), [&] {
+        fillRows(ListView1, QStringLiteral("select * from OutGoing_Delivery where %1").arg(category.sql),
+                 setup().listColumns, category.params);
+    });
+}
+
+JournalWindow::Match frmsupplierdelivery::dateMatch() const
+{
+    return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
+}
+
+void frmsupplierdelivery::datePrefill()
+{
+    const Match match = dateMatch();
+    m_entry->prefill(QStringLiteral("OutGoing_Delivery"), match.condition, match.params);
+}
+
+void frmsupplierdelivery::findByDate()
+{
+    find(dateMatch(), [&](const FoundRow& row) {
+        TXTID->setText(row["ID"]);
+        dtdate->setValueText(row["Dated_on"]);
+        setComboText(cbosuppliername, row["supplier_name"]);
+        setComboText(cbocheckedby, row["Checked_By"]);
+        setComboText(txtCategory, row["Category"]);
+        setComboText(cmbProduct, row["Product"]);
+        txtquantity->setText(row["qty"]);
+        txtunit->setText(row["unit"]);
+    });
+}
+
+void frmsupplierdelivery::drPrefill()
+{
+    m_entry->prefill(QStringLiteral("supplier_delivery_table"), QStringLiteral("dr_number = ?"), {txtdrnumber->text()});
+}
+
+void frmsupplierdelivery::findByDrNumber()
+{
+    // DR numbers are those of the supplier delivery journal. Its row is shown in the fields, but it is no row of
+    // this window's journal: TXTID is emptied, so DELETE, which takes Out-Going rows, stays off and the journal
+    // list stays as it was.
+    std::optional<FoundRow> row;
+    if (!runReported(QStringLiteral("Finding the delivery"), [&] {
+            row = firstRow(QStringLiteral("supplier_delivery_table"),
+                           {QStringLiteral("dr_number = ?"), {txtdrnumber->text()}});
+        }))
+        return;
+    if (!row) {
+        nothingFound();
+        return;
+    }
+    TXTID->clear();
+    dtdate->setValueText((*row)["Dated_on"]);
+    txtdrnumber->setText((*row)["dr_number"]);
+    txtquantity->setText((*row)["qty"]);
+    txtunit->setText((*row)["unit"]);
+    txtcostprice->setText((*row)["cost_price"]);
+    setState(State::Found);
+    cmddelete->setEnabled(false);
 }

@@ -2,9 +2,11 @@
 
 #include "stock/journalwindow.h"
 
+class DeliveryEntry;
 class ChoiceList;
 class DatePicker;
 class QComboBox;
+class QGroupBox;
 
 // Out-Going: each SAVE records an issue of stock in OutGoing_Delivery and lowers the quantity of the stock row
 // that the last choice of a category made current, marking it "on going" or "need to order".
@@ -15,22 +17,21 @@ public:
     explicit frmsupplierdelivery(QWidget* parent = nullptr);
 
     void save() override;
-    enum class IssueOutcome
-    {
-        Saved,
-        NoStockRow, // the stock row is gone, or is not of the category shown
-        NotFinite   // the quantity typed, the stock's or the result is beyond computing
-    };
-    struct IssueResult
-    {
-        IssueOutcome outcome = IssueOutcome::NoStockRow;
-        QString newQty;
-    };
-    // The issue's writes in one transaction: the journal row, and the stock row's new quantity and status computed
-    // from its current quantity. Nothing is written unless the outcome is Saved; throws on a database error.
-    IssueResult writeIssue();
+    // The issue's writes in one transaction: the journal row, and the stock row's new quantity and status
+    // computed from its current quantity. Nothing is written unless the outcome is Saved; throws on a database error.
+    StockResult writeIssue();
     void FillStockPanel();
     void FillChoices();
+
+    // The commands of the hidden search panel and FIND buttons.
+    // The journal rows whose category begins with the search text, in place of both lists.
+    void categorySearch();
+    // Mouse press on the FIND beside the date, and its click.
+    void datePrefill();
+    void findByDate();
+    // Mouse press on the FIND beside the DR number, and its click.
+    void drPrefill();
+    void findByDrNumber();
 
     DatePicker* dtdate;
     QComboBox* cbosuppliername;
@@ -47,19 +48,28 @@ public:
     QLineEdit* txtcriticallevel;
     QLabel* lblongoing;
     QLabel* lblneedtopurchase;
-    // Hidden entry fields, kept for the search and find commands.
+    // Hidden entry fields and commands: a search panel, finds by date and by DR number, an article lookup.
     QLineEdit* txtdrnumber;
     QLineEdit* txtunit;
     QComboBox* cboarticle;
     QLineEdit* txtcostprice;
     QLineEdit* txttotalamount;
+    QLineEdit* txtarticleid;
+    QLineEdit* txtarticleqty;
+    QGroupBox* Frame1;
+    QComboBox* cmbSearch;
+    QLineEdit* txtSearch;
+    QPushButton* cmdfind;
+    QPushButton* CMDFINDbydate;
+    QPushButton* cmdfindbydrnumber;
 
 protected:
     std::vector<QWidget*> stateFields() const override;
     std::vector<bool> fieldStates(State state) const override;
     std::vector<QWidget*> clearedFields() const override;
     void loadFills() override;
-    void ownRefills() override;
+    void cancelRefills() override;
+    void closeRefills() override;
     QWidget* addFocusField() const override;
     void showListRow(int row) override;
 
@@ -68,6 +78,10 @@ private:
     void stockRowClicked(int row);
     // Makes the last row of the stock list the stock row.
     void takeLastStockRow();
+    Match dateMatch() const;
+    StockMovement issueMovement();
+
+    DeliveryEntry* m_entry;
 
     // Whether txtCategoryid names a row of the category chosen last: only a category choice that listed rows
     // sets it, and every full fill of the stock list clears it.

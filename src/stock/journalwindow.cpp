@@ -1,5 +1,6 @@
 #include "stock/journalwindow.h"
 
+#include "data/schema.h"
 #include "data/values.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/ignoreerrors.h"
@@ -8,7 +9,10 @@
 #include "platform/multilinetext.h"
 #include "platform/widgets.h"
 
+#include <cmath>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +21,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+const QString NotFiniteMessage = QStringLiteral("The quantity is too large to calculate with, so nothing was saved.");
+
 namespace {
+
 void emptyText(QWidget* field)
 {
     if (auto* box = qobject_cast<QComboBox*>(field))
@@ -27,7 +34,80 @@ void emptyText(QWidget* field)
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
         setMultiLineText(plain, QString());
 }
+
+// Watches a button for mouse presses. A double click's second press arrives as a double-click event, which the
+// button also takes as a press, so it counts as one here too.
+class MousePressWatcher : public QObject
+{
+public:
+    MousePressWatcher(QAbstractButton* button, std::function<void()> handler)
+        : QObject(button), m_handler(std::move(handler))
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 } // namespace
+
+QString FoundRow::operator[](const QString& column) const
+{
+    const int position = m_rows.columnIndex(column);
+    return position < 0 || m_rows.rowCount() == 0 ? QString() : m_rows.text(0, position);
+}
+
+std::optional<FoundRow> readFirstRow(DatabaseConnection& db, const QString& table, const QString& condition,
+                                     const SqlParams& params)
+{
+    db.Query(QStringLiteral("select * from %1 where %2 order by ID limit 1").arg(table, condition), params);
+    std::optional<FoundRow> row;
+    if (!db.AtEnd())
+        row.emplace(db.result());
+    db.CloseResult();
+    return row;
+}
+
+std::optional<QString> finiteNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return numberText(value);
+}
+
+void setTabChain(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void addFieldWithButton(FieldBlock* block, int column, const QString& label, QWidget* field, QPushButton* button)
+{
+    auto* row = new QWidget(block);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    field->setParent(row);
+    button->setParent(row);
+    layout->addWidget(field, 1);
+    layout->addWidget(button);
+    applyShadow(field); // the button has its own
+    block->addField(column, label, row)->setBuddy(field);
+    removeShadow(row);
+}
 
 JournalWindow::JournalWindow(const QString& caption, const QStringList& listHeaders, QWidget* parent)
     : ChildWindow(parent)
@@ -89,12 +169,13 @@ void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* side
 
     auto* listFrame = new QFrame(this);
     listFrame->setFrameShape(QFrame::Box);
-    auto* listLayout = new QVBoxLayout(listFrame);
+    auto* listLayout = m_listLayout = new QVBoxLayout(listFrame);
     listLayout->setContentsMargins(10, 10, 13, 13);
     listLayout->addWidget(ListView1);
     applyShadow(ListView1);
 
-    auto* grid = new QGridLayout(this);
+    auto* grid = m_grid = new QGridLayout(this);
+    m_sidePanel = sidePanel;
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(12);
@@ -107,6 +188,19 @@ void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* side
         grid->setColumnStretch(1, 1);
     }
     grid->addLayout(buttons, 2, 0, 1, sidePanel ? 2 : 1);
+}
+
+void JournalWindow::addBelowList(QWidget* widget)
+{
+    m_listLayout->addWidget(widget);
+}
+
+void JournalWindow::hideSidePanel()
+{
+    if (!m_sidePanel)
+        return;
+    m_sidePanel->hide();
+    m_grid->setColumnStretch(1, 0);
 }
 
 void JournalWindow::Load()
@@ -136,12 +230,14 @@ void JournalWindow::setState(State state)
 {
     switch (state) {
     case State::Idle:
+    case State::NothingFound:
         SetButtonStates(true, false, false, false);
         break;
     case State::Adding:
         SetButtonStates(false, false, true, true);
         break;
     case State::Picked:
+    case State::Found:
         SetButtonStates(false, true, false, true);
         break;
     }
@@ -163,13 +259,127 @@ void JournalWindow::fillRows(ListView* list, const QString& statement, const std
 
 void JournalWindow::FillList()
 {
-    fillRows(ListView1, m_setup.listQuery, m_setup.listColumns);
+    fillRows(ListView1, m_setup.listQuery, m_setup.listColumns, listParams());
+}
+
+void JournalWindow::fillListMatching(const Match& match)
+{
+    fillRows(ListView1,
+             QStringLiteral("select * from %1 where %2 order by %3, ID")
+                 .arg(m_setup.table, match.condition, m_setup.findOrder),
+             m_setup.listColumns, match.params);
+}
+
+void JournalWindow::find(const Match& match, const std::function<void(const FoundRow&)>& show)
+{
+    std::optional<FoundRow> row;
+    if (!runReported(QStringLiteral("Finding the journal rows"), [&] { row = firstRow(m_setup.table, match); }))
+        return;
+    if (!row) {
+        nothingFound();
+        return;
+    }
+    show(*row);
+    setState(State::Found);
+    runReported(QStringLiteral("Listing the rows found"), [&] {
+        fillListMatching(match);
+        ListView1->showKey((*row)["ID"].toLongLong()); // the row shown, highlighted
+    });
+}
+
+void JournalWindow::nothingFound()
+{
+    MessageBox::warning(QStringLiteral("No Result found!"));
+    setState(State::NothingFound);
+    ClearFields();
+    runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+}
+
+void JournalWindow::onMousePress(QAbstractButton* button, std::function<void()> handler)
+{
+    new MousePressWatcher(button, std::move(handler));
+}
+
+JournalWindow::StockResult JournalWindow::writeStockMovement(const StockMovement& movement)
+{
+    StockResult result;
+    result.outcome = StockOutcome::NoProductRow;
+    if (!std::isfinite(movement.change)) {
+        result.outcome = StockOutcome::NotFinite;
+        return result;
+    }
+    m_db.transaction([&] {
+        // The product as it is now, not as the lookup read it: another window may have changed it since. It must
+        // still carry the text the window shows for it.
+        m_db.Query(QStringLiteral("select qty, critical_level from product_table where ID = ? and %1 = ?")
+                       .arg(movement.productColumn),
+                   {SqlParam::recordId(movement.productId), movement.productText});
+        if (m_db.AtEnd()) {
+            m_db.CloseResult();
+            return;
+        }
+        const QString currentQty = m_db.FieldText(0);
+        result.criticalLevel = movement.criticalLevel.value_or(m_db.FieldText(1));
+        m_db.CloseResult();
+        const std::optional<QString> newQty = finiteNumberText(leadingNumber(currentQty) + movement.change);
+        if (!newQty) {
+            result.outcome = StockOutcome::NotFinite;
+            return;
+        }
+        result.newQty = *newQty;
+        result.belowCritical = leadingNumber(result.criticalLevel) > leadingNumber(result.newQty);
+
+        movement.insertJournalRow();
+        const SqlParam id = SqlParam::recordId(movement.productId);
+        if (result.belowCritical || movement.writesOnGoing)
+            m_db.Execute(QStringLiteral("update product_table set qty = ?, status = ? where ID = ?"),
+                         {result.newQty, result.belowCritical ? StatusNeedToOrder : StatusOnGoing, id});
+        else
+            m_db.Execute(QStringLiteral("update product_table set qty = ? where ID = ?"), {result.newQty, id});
+        result.outcome = StockOutcome::Saved;
+    });
+    return result;
+}
+
+bool JournalWindow::saveStockMovement(const StockMovement& movement, StockResult& result)
+{
+    if (!runReported(movement.action, [&] { result = writeStockMovement(movement); })) {
+        result.outcome = StockOutcome::Failed;
+        return false; // nothing was written; the window keeps its state and what was typed
+    }
+    switch (result.outcome) {
+    case StockOutcome::Saved:
+        return true;
+    case StockOutcome::Failed:
+        return false;
+    case StockOutcome::NotFinite:
+        MessageBox::warning(NotFiniteMessage);
+        return false;
+    case StockOutcome::NoProductRow:
+        MessageBox::warning(movement.noProductMessage);
+        return false;
+    }
+    return false;
+}
+
+void JournalWindow::finishSave()
+{
+    setState(State::Idle);
+    ClearFields();
+    runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+    focusAfterSave();
+}
+
+void JournalWindow::focusAfterSave()
+{
+    cmdadd->setFocus(Qt::OtherFocusReason);
 }
 
 void JournalWindow::add()
 {
     setState(State::Adding);
-    ClearFields();
+    if (m_setup.addClearsFields)
+        ClearFields();
     if (QWidget* focus = addFocusField())
         focus->setFocus();
 }
@@ -194,31 +404,31 @@ void JournalWindow::remove()
     setState(State::Idle);
 }
 
-void JournalWindow::focusAfterSave()
-{
-    cmdadd->setFocus(Qt::OtherFocusReason);
-}
-
-void JournalWindow::reset()
+void JournalWindow::reset(bool clearFields)
 {
     lblyear->setText(workingYear());
     setState(State::Idle);
-    ClearFields();
-    runRefreshReported(QStringLiteral("Refreshing the lists"), [&] {
-        FillList();
-        ownRefills();
-    });
+    if (clearFields)
+        ClearFields();
 }
 
 void JournalWindow::cancel()
 {
-    reset();
+    reset(true);
+    runRefreshReported(QStringLiteral("Refreshing the lists"), [&] {
+        FillList();
+        cancelRefills();
+    });
 }
 
 void JournalWindow::close()
 {
     hideWindow();
-    reset();
+    reset(m_setup.closeClearsFields);
+    runRefreshReported(QStringLiteral("Refreshing the lists"), [&] {
+        FillList();
+        closeRefills();
+    });
 }
 
 void JournalWindow::listRowClicked(int row)

@@ -630,7 +630,8 @@ private slots:
         QCOMPARE(messages->shown()[1].icon, Icon::Warning);
         QCOMPARE(t->value("select group_concat(ID) from OutGoing_Delivery"), QStringLiteral("2"));
         QCOMPARE(listRows(journal()).size(), 1);
-        QCOMPARE(t->value("select group_concat(qty, ',') from product_table"), QStringLiteral("100,10,7,20"));
+        QCOMPARE(t->value("select group_concat(qty, ',') from (select qty from product_table order by ID)"),
+                 QStringLiteral("100,10,7,20"));
         QCOMPARE(stockColumn(11), QStringLiteral("4,2,3")); // not reloaded
         QCOMPARE(textOf(w.get(), "cbosuppliername"), QString());
         QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2015"));

@@ -1,0 +1,646 @@
+// What a user waits for in the three journals and in Out-Going's hidden commands, on 100,000 stock rows with
+// 100,000 rows in each journal, in one run:
+//   - a fresh process's first open of each journal, from its command to its list painted after the event loop
+//     has run;
+//   - a keystroke's lookup: the article of Incoming Deliveries and of Supplier Delivery, the customer of Customer
+//     Return (which lists that customer's articles of the year) and its article;
+//   - each find with its list, and Out-Going's category search and find by date;
+//   - SAVE with its refills, and the stock movement's one transaction beside a bare committed insert.
+// Each figure is printed beside the goal it is held to. Where the goal depends on the lists' keys, raw SQLite reads
+// those keys through the same statements in the same process right after the figure.
+//
+// Usage: bench_journals [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]
+//   DIR keeps the databases between runs: "inventory-db demo --rows N", each journal then filled up to N rows;
+//   default /tmp/inventory-bench-journals. Every figure is the median of R fresh processes (default 3). The
+//   databases are never changed: the saves run on a copy.
+#include "app/mdimainmenu.h"
+#include "app/windowcatalog.h"
+#include "data/databaseconnection.h"
+#include "data/schema.h"
+#include "data/textrules.h"
+#include "data/values.h"
+#include "platform/childwindow.h"
+#include "platform/datepicker.h"
+#include "platform/listview.h"
+#include "platform/messagebox.h"
+#include "platform/programdirectory.h"
+#include "stock/frmcustomerreturn.h"
+#include "stock/frmincomingdeliveries.h"
+#include "stock/frmsupplierdelivery.h"
+#include "stock/frmsupplierdelivery1.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double elapsedMs(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The child process: one measurement on a fresh program, printed as "name value raw" lines.
+
+// Counts the paints of a widget.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the event loop until the widget has been painted and the queue is empty.
+void waitForPaint(PaintWatch& watch)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (watch.paints == 0 && guard.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+}
+
+// Runs a command and waits until the journal list is painted again.
+template <class Command> double untilListPainted(ListView* list, Command&& command)
+{
+    PaintWatch watch(list->viewport());
+    QElapsedTimer timer;
+    timer.start();
+    command();
+    waitForPaint(watch);
+    return elapsedMs(timer);
+}
+
+// SQL text of a value, for the raw reads only (the values come from the database itself).
+QString literal(const QString& value)
+{
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// A condition with its parameters written in, for the raw reads.
+QString withLiterals(QString sql, const SqlParams& params)
+{
+    qsizetype at = 0;
+    for (const SqlParam& p : params) {
+        at = sql.indexOf(QLatin1Char('?'), at);
+        const QString value = literal(p.text());
+        sql.replace(at, 1, value);
+        at += value.size();
+    }
+    return sql;
+}
+
+// Raw SQLite reading rowids through the given statements, on a connection of its own.
+double rawKeys(const QStringList& statements)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabaseConnection::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    registerTextRules(db);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    for (const QString& sql : statements) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            sum += sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    const double ms = elapsedMs(timer) + double(sum == -1);
+    sqlite3_close(db);
+    return ms;
+}
+
+void print(const char* name, double value, double raw = 0)
+{
+    std::printf("%s %.4f %.3f\n", name, value, raw);
+}
+
+// The values the measurements look for, chosen by the parent from the database (the busiest of each).
+struct Picks
+{
+    QString article, customer, delivered, invoice, incomingDate, salesReturn, returnDate, dr, supplierDate, category,
+        outgoingDate;
+};
+
+Picks readPicks(const QStringList& values)
+{
+    Picks p;
+    QString* fields[] = {&p.article,    &p.customer, &p.delivered,    &p.invoice,  &p.incomingDate, &p.salesReturn,
+                         &p.returnDate, &p.dr,       &p.supplierDate, &p.category, &p.outgoingDate};
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = values.value(int(i));
+    return p;
+}
+
+struct Program
+{
+    mdimainmenu main;
+    Program()
+    {
+        main.resize(1600, 1000);
+        main.Load();
+        main.show();
+        QApplication::processEvents();
+    }
+    ChildWindow* active() const
+    {
+        QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
+        return frame ? qobject_cast<ChildWindow*>(frame->widget()) : nullptr;
+    }
+    // Shows a journal as its command does (the supplier delivery journal has none: its window kind).
+    double open(const QString& kind)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (kind == WindowKind::customerDelivery)
+            main.mnucustomerdelivery->trigger();
+        else if (kind == WindowKind::customerReturn)
+            main.mnucustomerreturn->trigger();
+        else if (kind == WindowKind::outgoing)
+            main.mnuOutGoing->trigger();
+        else
+            main.showChildWindow(kind, mdimainmenu::Errors::Ignore);
+        ChildWindow* window = active();
+        auto* list = window ? window->findChild<ListView*>(QStringLiteral("ListView1")) : nullptr;
+        if (!list)
+            return -1;
+        PaintWatch watch(list->viewport());
+        waitForPaint(watch);
+        return elapsedMs(timer);
+    }
+    template <class Window> Window* window() const { return qobject_cast<Window*>(active()); }
+};
+
+// The key reads of the lists a journal fills when it opens, and of the entry boxes' columns.
+QStringList openReads(const QString& kind, const QString& year)
+{
+    if (kind == WindowKind::customerDelivery)
+        return {QStringLiteral("select rowid from incoming_delivery_table where year_today = %1 order by invoice_no")
+                    .arg(literal(year)),
+                QStringLiteral("select length(article) from product_table where qty <> '0' order by article"),
+                QStringLiteral("select length(customer_name) from customer_table order by customer_name")};
+    if (kind == WindowKind::customerReturn)
+        return {QStringLiteral("select rowid from customer_return_table where year_today = %1 order by sales_ret_no")
+                    .arg(literal(year)),
+                QStringLiteral("select length(article) from product_table order by article"),
+                QStringLiteral("select length(customer_name) from customer_table order by customer_name")};
+    return {QStringLiteral("select rowid from supplier_delivery_table where year_today = %1 order by dr_number")
+                .arg(literal(year)),
+            QStringLiteral("select length(article) from product_table order by article"),
+            QStringLiteral("select length(supplier_name) from supplier_table order by supplier_name")};
+}
+
+// Types the text but its last letter into a box, then the last letter and its deletion 500 times: the cost of
+// one keystroke, alternately matching and not.
+double keystroke(QComboBox* box, const QString& text)
+{
+    QLineEdit* edit = box->lineEdit();
+    edit->setText(text.left(text.size() - 1));
+    const QString last = text.right(1);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 500; ++i) {
+        edit->insert(last);
+        edit->backspace();
+    }
+    return elapsedMs(timer) / 1000.0;
+}
+
+int child(const QString& what, const QString& kind, const Picks& picks)
+{
+    MessageBox::setTestHandler([](const MessageBox::Shown& box) {
+        return box.buttons == MessageBox::Buttons::YesNo ? MessageBox::Answer::Yes : MessageBox::Answer::Ok;
+    });
+    Program program;
+    const QString year = workingYear();
+
+    if (what == QLatin1String("open")) {
+        const double ms = program.open(kind);
+        print("open", ms, rawKeys(openReads(kind, year)));
+    } else if (what == QLatin1String("keys")) {
+        program.open(kind);
+        if (auto* w = program.window<frmincomingdeliveries>()) {
+            w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+            print("article", keystroke(w->cboarticle, picks.article));
+        } else if (auto* r = program.window<frmcustomerreturn>()) {
+            r->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+            print("customer", keystroke(r->cbocustomername, picks.customer));
+            print("delivered", keystroke(r->cboarticle, picks.delivered));
+        } else if (auto* s = program.window<frmsupplierdelivery1>()) {
+            s->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+            print("article", keystroke(s->cboarticle, picks.article));
+        }
+    } else if (what == QLatin1String("finds")) {
+        program.open(kind);
+        const auto find = [&](ListView* list, const char* name, const std::function<void()>& prefill,
+                              const std::function<void()>& click, const QString& rawKeyRead) {
+            const double ms = untilListPainted(list, [&] {
+                prefill();
+                click();
+            });
+            print(name, ms, rawKeys({rawKeyRead}));
+        };
+        if (auto* w = program.window<frmincomingdeliveries>()) {
+            w->txtinvoiceno->setText(picks.invoice);
+            find(
+                w->findChild<ListView*>(QStringLiteral("ListView1")), "byinvoice", [&] { w->invoicePrefill(); },
+                [&] { w->findByInvoice(); },
+                QStringLiteral(
+                    "select rowid from incoming_delivery_table where invoice_no = %1 order by invoice_no, ID")
+                    .arg(literal(picks.invoice)));
+            w->dtdate->setValueText(picks.incomingDate);
+            find(
+                w->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { w->datePrefill(); },
+                [&] { w->findByDate(); },
+                QStringLiteral("select rowid from incoming_delivery_table where dated_on = %1 order by invoice_no, ID")
+                    .arg(literal(picks.incomingDate)));
+        } else if (auto* r = program.window<frmcustomerreturn>()) {
+            r->txtsalesret->setText(picks.salesReturn);
+            find(
+                r->findChild<ListView*>(QStringLiteral("ListView1")), "bysalesreturn", [&] { r->salesReturnPrefill(); },
+                [&] { r->findBySalesReturn(); },
+                QStringLiteral(
+                    "select rowid from customer_return_table where sales_ret_no = %1 order by sales_ret_no, ID")
+                    .arg(literal(picks.salesReturn)));
+            r->dtdate->setValueText(picks.returnDate);
+            find(
+                r->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { r->datePrefill(); },
+                [&] { r->findByDate(); },
+                QStringLiteral("select rowid from customer_return_table where dated_on = %1 order by sales_ret_no, ID")
+                    .arg(literal(picks.returnDate)));
+        } else if (auto* s = program.window<frmsupplierdelivery1>()) {
+            s->txtdrnumber->setText(picks.dr);
+            find(
+                s->findChild<ListView*>(QStringLiteral("ListView1")), "bydr", [&] { s->drPrefill(); },
+                [&] { s->findByDrNumber(); },
+                QStringLiteral("select rowid from supplier_delivery_table where dr_number = %1 order by dr_number, ID")
+                    .arg(literal(picks.dr)));
+            s->dtdate->setValueText(picks.supplierDate);
+            find(
+                s->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { s->datePrefill(); },
+                [&] { s->findByDate(); },
+                QStringLiteral("select rowid from supplier_delivery_table where dated_on = %1 order by dr_number, ID")
+                    .arg(literal(picks.supplierDate)));
+        } else if (auto* o = program.window<frmsupplierdelivery>()) {
+            o->dtdate->setValueText(picks.outgoingDate);
+            find(
+                o->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { o->datePrefill(); },
+                [&] { o->findByDate(); },
+                QStringLiteral("select rowid from OutGoing_Delivery where dated_on = %1 order by dr_number, ID")
+                    .arg(literal(picks.outgoingDate)));
+            const QString prefix = picks.category.left(2);
+            o->txtSearch->setText(prefix);
+            const PrefixCondition category = beginsWith(QStringLiteral("Category"), prefix);
+            find(
+                o->findChild<ListView*>(QStringLiteral("ListView1")), "search", [] {}, [&] { o->categorySearch(); },
+                QStringLiteral("select rowid from OutGoing_Delivery where %1")
+                    .arg(withLiterals(category.sql, category.params)));
+        }
+    } else if (what == QLatin1String("save")) {
+        program.open(kind);
+        ChildWindow* w = program.active();
+        auto* list = w->findChild<ListView*>(QStringLiteral("ListView1"));
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        w->findChild<QLineEdit*>(QStringLiteral("txtquantity"))->setText(QStringLiteral("1"));
+        auto* article = w->findChild<QComboBox*>(QStringLiteral("cboarticle"));
+        article->setEditText(kind == WindowKind::customerReturn ? picks.delivered : picks.article);
+        QApplication::processEvents();
+        const QString table = kind == WindowKind::customerDelivery ? QStringLiteral("incoming_delivery_table")
+                              : kind == WindowKind::customerReturn ? QStringLiteral("customer_return_table")
+                                                                   : QStringLiteral("supplier_delivery_table");
+        const double ms =
+            untilListPainted(list, [&] { w->findChild<QPushButton*>(QStringLiteral("cmdsave"))->click(); });
+        print("save", ms, rawKeys({openReads(kind, year).first()}));
+        if (kind == WindowKind::customerReturn)
+            return 0;
+
+        // The stock movement alone, repeated with the article still looked up, beside a bare committed insert of
+        // the same journal row on a connection of its own.
+        article->setEditText(picks.article);
+        w->findChild<QLineEdit*>(QStringLiteral("txtquantity"))->setText(QStringLiteral("1"));
+        std::vector<double> movement, bare;
+        DatabaseConnection own;
+        own.Open();
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const JournalWindow::StockResult result = kind == WindowKind::customerDelivery
+                                                          ? program.window<frmincomingdeliveries>()->writeDelivery()
+                                                          : program.window<frmsupplierdelivery1>()->writeDelivery();
+            movement.push_back(elapsedMs(timer));
+            if (result.outcome != JournalWindow::StockOutcome::Saved)
+                return 1;
+            timer.restart();
+            own.transaction([&] {
+                own.Execute(QStringLiteral("insert into %1 (year_today, dated_on) values (?, ?)").arg(table),
+                            {year, QStringLiteral("1/1/2026")});
+            });
+            bare.push_back(elapsedMs(timer));
+        }
+        print("movement", median(movement), median(bare));
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The parent: makes the databases, runs the children and prints the table.
+
+struct Options
+{
+    QString dir = QStringLiteral("/tmp/inventory-bench-journals");
+    std::vector<int> rows{100000};
+    int runs = 3;
+    QString tool;
+};
+
+QString scalar(const QString& path, const QString& sql)
+{
+    DatabaseConnection db;
+    db.OpenFile(path);
+    db.Query(sql);
+    return db.AtEnd() ? QString() : db.FieldText(0);
+}
+
+struct Figure
+{
+    double value = 0;
+    double raw = 0;
+};
+
+QHash<QString, Figure> measure(const Options& options, const QString& dir, const QStringList& arguments)
+{
+    QHash<QString, std::vector<double>> values, raws;
+    for (int r = 0; r < options.runs; ++r) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), dir} + arguments);
+        process.waitForFinished(-1);
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() == 3) {
+                values[QString::fromUtf8(parts[0])].push_back(parts[1].toDouble());
+                raws[QString::fromUtf8(parts[0])].push_back(parts[2].toDouble());
+            }
+        }
+    }
+    QHash<QString, Figure> out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.insert(it.key(), {median(it.value()), median(raws.value(it.key()))});
+    return out;
+}
+
+void row(const QString& what, double value, const QString& heldTo, double limit)
+{
+    std::printf("  %-48s %9.3f   %-36s %5.2f  %s\n", qPrintable(what), value, qPrintable(heldTo), value / limit,
+                value <= limit ? "met" : "NOT MET");
+}
+
+void commandRow(const QString& what, const Figure& f)
+{
+    row(what, f.value, QStringLiteral("<= 100 + raw key read %1").arg(f.raw, 0, 'f', 1), 100 + f.raw);
+}
+
+// A demo database whose journals are filled up to `rows` each: the demo's rows copied with their numbers made
+// distinct, so the years, dates, customers and articles keep the demo's spread.
+bool makeDatabase(const Options& options, const QString& path, int rows)
+{
+    if (QFile::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).path());
+    std::printf("making %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+    QProcess tool;
+    tool.start(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(rows),
+                              QStringLiteral("--file"), path});
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        std::fprintf(stderr, "bench_journals: %s demo failed\n", qPrintable(options.tool));
+        return false;
+    }
+    DatabaseConnection db;
+    db.OpenFile(path);
+    const struct
+    {
+        const char* table;
+        const char* columns;
+        const char* numbered; // the column that gets the copy's number
+    } journals[] = {
+        {"OutGoing_Delivery", "year_today, dated_on, supplier_name, Category, Product, qty, checked_by", nullptr},
+        {"supplier_delivery_table",
+         "year_today, dated_on, supplier_name, dr_number, qty, unit, article, cost_price, total_amount, checked_by",
+         "dr_number"},
+        {"incoming_delivery_table",
+         "invoice_no, year_today, dated_on, customer_name, serial_no, quantity, brand_name, type, color, fabric, "
+         "description, unit_price, total_price",
+         "invoice_no"},
+        {"customer_return_table",
+         "year_today, dated_on, customer_name, sales_ret_no, qty, article, amount, total_amount, reference_dr_ps",
+         "sales_ret_no"},
+    };
+    db.transaction([&] {
+        for (const auto& j : journals) {
+            const QString table = QString::fromLatin1(j.table);
+            db.Query(QStringLiteral("select count(*) from %1").arg(table));
+            const int have = db.FieldText(0).toInt();
+            db.CloseResult();
+            if (have == 0 || have >= rows)
+                continue;
+            QString select = QString::fromLatin1(j.columns);
+            if (j.numbered)
+                select.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QString::fromLatin1(j.numbered))),
+                               QStringLiteral("%1 || '-' || n.i").arg(QString::fromLatin1(j.numbered)));
+            db.Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                      "insert into %2 (%3) select %4 from (select * from %2 order by ID limit %5), n "
+                                      "limit %6")
+                           .arg((rows + have - 1) / have)
+                           .arg(table, QString::fromLatin1(j.columns), select)
+                           .arg(have)
+                           .arg(rows - have));
+        }
+    });
+    return true;
+}
+
+// The busiest value of a column, for the lookups and finds that cost most.
+QString busiest(const QString& path, const QString& table, const QString& column, const QString& where = {})
+{
+    return scalar(path, QStringLiteral("select %1 from %2 %3 group by %1 order by count(*) desc limit 1")
+                            .arg(column, table, where.isEmpty() ? QString() : QStringLiteral("where ") + where));
+}
+
+int parent(const Options& options)
+{
+    std::printf("Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
+                "figure. Offscreen, main window 1600x1000.\n",
+                options.runs);
+    const QString year = workingYear();
+    for (const int n : options.rows) {
+        const QString dir = QStringLiteral("%1/journals-%2").arg(options.dir).arg(n);
+        const QString path = dir + QStringLiteral("/inventory.mdb");
+        if (!makeDatabase(options, path, n))
+            return 1;
+        const QString customer =
+            busiest(path, QStringLiteral("incoming_delivery_table"), QStringLiteral("customer_name"),
+                    QStringLiteral("year_today = %1").arg(literal(year)));
+        const QStringList picks = {
+            busiest(path, QStringLiteral("product_table"), QStringLiteral("article"),
+                    QStringLiteral("qty <> '0' and article <> ''")),
+            customer,
+            busiest(path, QStringLiteral("incoming_delivery_table"), QStringLiteral("description"),
+                    QStringLiteral("description <> ''")),
+            scalar(path, QStringLiteral("select invoice_no from incoming_delivery_table order by ID limit 1")),
+            busiest(path, QStringLiteral("incoming_delivery_table"), QStringLiteral("dated_on")),
+            scalar(path, QStringLiteral("select sales_ret_no from customer_return_table order by ID limit 1")),
+            busiest(path, QStringLiteral("customer_return_table"), QStringLiteral("dated_on")),
+            scalar(path, QStringLiteral("select dr_number from supplier_delivery_table order by ID limit 1")),
+            busiest(path, QStringLiteral("supplier_delivery_table"), QStringLiteral("dated_on")),
+            busiest(path, QStringLiteral("OutGoing_Delivery"), QStringLiteral("Category")),
+            busiest(path, QStringLiteral("OutGoing_Delivery"), QStringLiteral("dated_on")),
+        };
+        std::printf("\n%d stock rows; journal rows: %s incoming deliveries (%s of %s), %s returns, %s supplier "
+                    "deliveries, %s out-going\n",
+                    n, qPrintable(scalar(path, QStringLiteral("select count(*) from incoming_delivery_table"))),
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from incoming_delivery_table where "
+                                                           "year_today = %1")
+                                                .arg(literal(year)))),
+                    qPrintable(year),
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from customer_return_table"))),
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from supplier_delivery_table"))),
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"))));
+        std::printf("  %-48s %9s   %-36s %5s\n", "what", "ms", "held to", "ratio");
+        const auto run = [&](const QString& where, const QString& what, const QString& kind) {
+            QStringList arguments{what, kind};
+            arguments += picks;
+            return measure(options, where, arguments);
+        };
+
+        for (const auto& [kind, name] : {std::pair{WindowKind::customerDelivery, "Incoming Deliveries"},
+                                         std::pair{WindowKind::customerReturn, "Customer Return"},
+                                         std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}}) {
+            const Figure open = run(dir, QStringLiteral("open"), kind).value(QStringLiteral("open"));
+            row(QStringLiteral("open %1").arg(QLatin1String(name)), open.value,
+                QStringLiteral("<= 150 ms (raw reads %1)").arg(open.raw, 0, 'f', 1), 150);
+        }
+
+        const auto incomingKeys = run(dir, QStringLiteral("keys"), WindowKind::customerDelivery);
+        row(QStringLiteral("Incoming Deliveries: article keystroke"),
+            incomingKeys.value(QStringLiteral("article")).value, QStringLiteral("< 1 ms"), 1);
+        const auto returnKeys = run(dir, QStringLiteral("keys"), WindowKind::customerReturn);
+        row(QStringLiteral("Customer Return: customer keystroke"), returnKeys.value(QStringLiteral("customer")).value,
+            QStringLiteral("< 1 ms"), 1);
+        row(QStringLiteral("Customer Return: article keystroke"), returnKeys.value(QStringLiteral("delivered")).value,
+            QStringLiteral("< 1 ms"), 1);
+        const auto supplierKeys = run(dir, QStringLiteral("keys"), WindowKind::supplierDelivery);
+        row(QStringLiteral("Supplier Delivery: article keystroke"), supplierKeys.value(QStringLiteral("article")).value,
+            QStringLiteral("< 1 ms"), 1);
+
+        const auto incomingFinds = run(dir, QStringLiteral("finds"), WindowKind::customerDelivery);
+        commandRow(QStringLiteral("Incoming Deliveries: FIND by invoice"),
+                   incomingFinds.value(QStringLiteral("byinvoice")));
+        commandRow(QStringLiteral("Incoming Deliveries: FIND by date"), incomingFinds.value(QStringLiteral("bydate")));
+        const auto returnFinds = run(dir, QStringLiteral("finds"), WindowKind::customerReturn);
+        commandRow(QStringLiteral("Customer Return: FIND by sales return"),
+                   returnFinds.value(QStringLiteral("bysalesreturn")));
+        commandRow(QStringLiteral("Customer Return: FIND by date"), returnFinds.value(QStringLiteral("bydate")));
+        const auto supplierFinds = run(dir, QStringLiteral("finds"), WindowKind::supplierDelivery);
+        commandRow(QStringLiteral("Supplier Delivery: FIND by DR number"), supplierFinds.value(QStringLiteral("bydr")));
+        commandRow(QStringLiteral("Supplier Delivery: FIND by date"), supplierFinds.value(QStringLiteral("bydate")));
+        const auto outgoingFinds = run(dir, QStringLiteral("finds"), WindowKind::outgoing);
+        commandRow(QStringLiteral("Out-Going (hidden): find by date"), outgoingFinds.value(QStringLiteral("bydate")));
+        commandRow(QStringLiteral("Out-Going (hidden): category search"),
+                   outgoingFinds.value(QStringLiteral("search")));
+
+        // The saves write: they run on a copy.
+        QTemporaryDir scratch;
+        QFile::copy(path, scratch.path() + QStringLiteral("/inventory.mdb"));
+        for (const auto& [kind, name] : {std::pair{WindowKind::customerDelivery, "Incoming Deliveries"},
+                                         std::pair{WindowKind::customerReturn, "Customer Return"},
+                                         std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}}) {
+            const auto save = run(scratch.path(), QStringLiteral("save"), kind);
+            commandRow(QStringLiteral("%1: SAVE with its refills").arg(QLatin1String(name)),
+                       save.value(QStringLiteral("save")));
+            if (save.contains(QStringLiteral("movement"))) {
+                const Figure m = save.value(QStringLiteral("movement"));
+                row(QStringLiteral("%1: the stock movement").arg(QLatin1String(name)), m.value,
+                    QStringLiteral("<= 2x a bare committed insert %1").arg(m.raw, 0, 'f', 2), 2 * m.raw);
+            }
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.value(0) == QLatin1String("--child")) {
+        QApplication app(argc, argv);
+        setProgramDirectoryOverride(args.value(1));
+        return child(args.value(2), args.value(3), readPicks(args.mid(4)));
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    Options options;
+    options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/inventory-db");
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--dir")) {
+            options.dir = args[i + 1];
+        } else if (args[i] == QLatin1String("--runs")) {
+            options.runs = std::max(1, args[i + 1].toInt());
+        } else if (args[i] == QLatin1String("--tool")) {
+            options.tool = args[i + 1];
+        } else if (args[i] == QLatin1String("--rows")) {
+            options.rows.clear();
+            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
+                options.rows.push_back(n.toInt());
+        } else {
+            std::fprintf(stderr, "usage: bench_journals [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]\n");
+            return 2;
+        }
+    }
+    return parent(options);
+}
