@@ -6,6 +6,8 @@
 #include "platform/databaseerrorreport.h"
 #include "platform/ignoreerrors.h"
 #include "platform/messagebox.h"
+#include "reports/datareports.h"
+#include "reports/reportcommand.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -167,6 +169,8 @@ void mdimainmenu::buildMenus()
     mnureport = addMenu(bar, "mnureport", QStringLiteral("&REPORT      "));
     mnucustomerreport = addCommand(mnureport, "mnucustomerreport", QStringLiteral("C&ustomer"));
     mnuproductreport = addCommand(mnureport, "mnuproductreport", QStringLiteral("&Product"));
+    connect(mnucustomerreport, &QAction::triggered, this, [this] { runReport(m_db, DataReport1(), this); });
+    connect(mnuproductreport, &QAction::triggered, this, [this] { runReport(m_db, DataReport2(), this); });
 
     mnuabout = addMenu(bar, "mnuabout", QStringLiteral("&ABOUT        "));
     mnusysteminformation = addCommand(mnuabout, "mnusysteminformation", QStringLiteral("Sy&stem Information"));

@@ -363,8 +363,6 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("Import") << "mnuImport";
-        QTest::newRow("customer report") << "mnucustomerreport";
-        QTest::newRow("product report") << "mnuproductreport";
     }
     void commandsDoNothingElse()
     {
@@ -376,6 +374,37 @@ private slots:
         choose(w, command);
         QVERIFY(catalog.made.isEmpty());
         QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    void reportsOpenInWindowsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("customer report") << "mnucustomerreport"
+                                         << "Customer Information Report";
+        QTest::newRow("product report") << "mnuproductreport"
+                                        << "Product Report";
+    }
+    void reportsOpenInWindowsOfTheirOwn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        TestDatabase t;
+        MessageRecorder boxes;
+        FakeCatalog catalog;
+        mdimainmenu w(catalog.factory());
+        w.Load();
+        w.show();
+        choose(w, command);
+        QVERIFY(catalog.made.isEmpty());
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QWidget* report = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == caption)
+                report = window;
+        QVERIFY(report);
+        QVERIFY(!report->isModal());
         QVERIFY(boxes.shown().isEmpty());
     }
 
