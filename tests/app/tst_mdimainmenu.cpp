@@ -416,14 +416,15 @@ private slots:
         w.setAccount("boss", "Administrator");
         w.show();
         // Windows not built yet show nothing; the others open once each, shared between their entries.
-        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct",
-                                    "mnustockonhand", "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
+        for (const char* command : {"mnuOutGoing", "mnusupplierdelivery", "mnuInComing", "mnuProduct", "mnustockonhand",
+                                    "mnuProd", "mnucustomer", "mnuemployee", "mnusecurity"})
             choose(w, command);
         QStringList titles;
         for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
             titles << sub->widget()->windowTitle();
         titles.sort();
-        QCOMPARE(titles, (QStringList{"Component Maintenance", "Customer Maintenance", "Out-Going", "Stock on Hand"}));
+        QCOMPARE(titles, (QStringList{"Component Maintenance", "Customer Maintenance", "Out-Going",
+                                      "Product Maintenance", "Stock on Hand"}));
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(w.isVisible());
     }
