@@ -86,9 +86,13 @@ bool frmsecurity::Load()
         m_db.Open();
         return true;
     } catch (const DatabaseError& error) {
-        MessageBox::show(error.driverText(), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
-        return false;
+        MessageBox::show(failureReason(error), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
+    } catch (const std::bad_alloc& error) {
+        MessageBox::show(failureReason(error), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
+    } catch (const std::exception& error) {
+        MessageBox::show(failureReason(error), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
     }
+    return false;
 }
 
 void frmsecurity::cmdok_Click()
@@ -110,10 +114,13 @@ void frmsecurity::cmdok_Click()
         m_db.Query(QStringLiteral("SELECT user_id, user_name, password, position FROM security_tbl "
                                   "WHERE user_name = ? ORDER BY user_id"),
                    {typedName});
+        bool verifiedHash = false;
         for (; !m_db.AtEnd(); m_db.MoveNext()) {
             if (m_db.FieldIsNull(QStringLiteral("password")))
                 continue;
-            const PasswordCheck check = VerifyPassword(typedPassword, m_db.FieldText(QStringLiteral("password")));
+            const QString stored = m_db.FieldText(QStringLiteral("password"));
+            verifiedHash = verifiedHash || isPasswordHash(stored);
+            const PasswordCheck check = VerifyPassword(typedPassword, stored);
             if (check.right) {
                 account =
                     Account{m_db.FieldText(QStringLiteral("user_id")), m_db.FieldText(QStringLiteral("user_name")),
@@ -122,6 +129,8 @@ void frmsecurity::cmdok_Click()
             }
         }
         m_db.CloseResult();
+        if (!verifiedHash)
+            VerifyAgainstNoAccount(typedPassword);
         if (account && account->rewrite)
             m_db.Execute(QStringLiteral("UPDATE security_tbl SET password = ? WHERE user_id = ?"),
                          {HashPassword(typedPassword), SqlParam::recordId(account->userId)});
@@ -136,15 +145,16 @@ void frmsecurity::cmdok_Click()
         txtusername->setFocus();
         return;
     }
-    enterMainWindow(account->userName, account->position);
+    runReported(tr("Opening the main window"), [&] { enterMainWindow(account->userName, account->position); });
 }
 
 void frmsecurity::enterMainWindow(const QString& userName, const QString& position)
 {
+    auto main = std::make_unique<mdimainmenu>();
     // The login stays hidden for the rest of the run; it keeps no password.
     txtpassword->clear();
     hide();
-    m_main = std::make_unique<mdimainmenu>();
+    m_main = std::move(main);
     connect(m_main.get(), &mdimainmenu::programEnd, this, &frmsecurity::programEnd);
     m_main->Load();
     m_main->showMaximized();

@@ -2,6 +2,7 @@
 
 #include "app/frmsysteminformation.h"
 #include "app/shellart.h"
+#include "platform/buttonmnemonics.h"
 #include "platform/childwindow.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/ignoreerrors.h"
@@ -84,7 +85,7 @@ QString twoDigits(int value)
 QString dateCaption(const QDate& date, const QLocale& locale)
 {
     return QStringLiteral("Date: %1-%2-%3")
-        .arg(locale.monthName(date.month(), QLocale::LongFormat), twoDigits(date.day()),
+        .arg(locale.standaloneMonthName(date.month(), QLocale::LongFormat), twoDigits(date.day()),
              QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));
 }
 
@@ -105,6 +106,11 @@ mdimainmenu::mdimainmenu(ChildWindowFactory factory, QWidget* parent)
     setCentralWidget(m_mdiArea);
     buildMenus();
     buildStatusBar();
+    // Alt and a letter press the active window's button before a menu title of the same letter.
+    new ButtonMnemonics(this, [this]() -> QWidget* {
+        QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+        return active ? active->widget() : nullptr;
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -240,6 +246,7 @@ bool mdimainmenu::securityAllowed(const QString& position)
 void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
 {
     QPointer<QMdiSubWindow> frame = m_children.value(kind);
+    const bool opening = !frame || !frame->isVisible();
     if (!frame) {
         ChildWindow* child = nullptr;
         runStep(errors, tr("Opening the window"), [&] { child = m_factory ? m_factory(kind) : nullptr; });
@@ -248,7 +255,15 @@ void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
         frame = m_mdiArea->addSubWindow(child);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         m_children.insert(kind, frame);
-        if (!runStep(errors, tr("Opening the window"), [&] { child->Load(); }) && errors == Errors::Report) {
+        const int memoryFailures = memoryFailuresSkipped();
+        const bool loaded = runStep(errors, tr("Opening the window"), [&] { child->Load(); });
+        if (memoryFailuresSkipped() != memoryFailures) {
+            // Even a load that skips failing steps does not show lists left empty for lack of memory.
+            reportFailure(tr("Opening the window"), failureReason(std::bad_alloc()));
+            delete frame;
+            return;
+        }
+        if (!loaded && errors == Errors::Report) {
             // A load that failed and was reported leaves no half-loaded window behind; the next command retries.
             delete frame;
             return;
@@ -259,6 +274,9 @@ void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
     frame->showMaximized();
     m_mdiArea->setActiveSubWindow(frame);
     frame->raise();
+    if (opening)
+        if (auto* child = qobject_cast<ChildWindow*>(frame->widget()))
+            child->focusFirstField();
 }
 
 void mdimainmenu::showSystemInformation()

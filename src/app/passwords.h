@@ -14,8 +14,13 @@ struct PasswordCheck
     bool rewrite = false;
 };
 
-// Checks a typed password against a stored value, in hash form or (from older data) in clear text.
+// Checks a typed password against a stored value, in hash form or (from older data) in clear text. A verification
+// that fails (for lack of memory, say) throws; it never reads as a wrong password.
 PasswordCheck VerifyPassword(const QString& typed, const QString& stored);
+
+// Verifies the typed password against a hash that belongs to no account, taking as long as a real verification: a
+// login whose user name matches no hashed password costs what any other does, so its time tells no names.
+void VerifyAgainstNoAccount(const QString& typed);
 
 // True when a stored value is in hash form.
 bool isPasswordHash(const QString& stored);

@@ -1,9 +1,12 @@
 #include "data/databaseconnection.h"
 
+#include "data/schemaupgrade.h"
 #include "platform/programdirectory.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 SqlParam SqlParam::recordId(const QString& idText)
 {
@@ -59,19 +62,32 @@ QString DatabaseConnection::databasePath()
 
 void DatabaseConnection::Open()
 {
-    OpenFile(databasePath());
+    openPath(databasePath(), Mode::ReadWrite);
 }
 
 void DatabaseConnection::OpenFile(const QString& path, bool create)
 {
-    Close();
+    openPath(path, create ? Mode::Create : Mode::ReadWrite);
+}
+
+void DatabaseConnection::OpenReadOnly(const QString& path)
+{
+    openPath(path, Mode::ReadOnly);
+}
+
+void DatabaseConnection::openPath(const QString& path, Mode mode)
+{
+    closeHandle();
+    m_path = path;
+    m_mode = mode;
+    m_reopen = true;
     // SQLite takes an empty file for an empty database; no inventory file is ever empty.
     const QFileInfo info(path);
-    if (!create && info.exists() && info.isFile() && info.size() == 0)
+    if (mode != Mode::Create && info.exists() && info.isFile() && info.size() == 0)
         throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)), SQLITE_NOTADB);
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (create)
+    int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -85,22 +101,44 @@ void DatabaseConnection::OpenFile(const QString& path, bool create)
     sqlite3_busy_timeout(m_db, 5000);
     registerTextRules(m_db);
     try {
-        if (sqlite3_db_readonly(m_db, "main") == 1)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)) + QStringLiteral(": ") + path,
-                                SQLITE_READONLY);
+        const QString readOnly = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
+        if (mode != Mode::ReadOnly) {
+            if (sqlite3_db_readonly(m_db, "main") == 1)
+                throw DatabaseError(readOnly + QStringLiteral(": ") + path, SQLITE_READONLY);
+            // Every save writes its journal beside the file: a folder that takes no new file takes no save either.
+            const QString folder = info.absolutePath();
+            if (access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+                throw DatabaseError(readOnly + QStringLiteral(": the folder %1 is read-only").arg(folder),
+                                    SQLITE_READONLY_DIRECTORY);
+        }
         // Reading the schema now makes a file that is not a database, or one locked by another program, fail here.
         Query(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         CloseResult();
-        // Every committed save must be in the one file a shop copies for its backup.
-        Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (mode != Mode::ReadOnly) {
+            // Every committed save must be in the one file a shop copies for its backup.
+            Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+            if (convertOldTextCollation(*this) > 0) {
+                // The tables were rebuilt: statements prepared before belong to the old ones.
+                for (sqlite3_stmt* stmt : std::as_const(m_statements))
+                    sqlite3_finalize(stmt);
+                m_statements.clear();
+            }
+        }
     } catch (...) {
-        Close();
+        closeHandle();
         throw;
     }
+    m_reopen = false;
 }
 
 void DatabaseConnection::Close()
+{
+    closeHandle();
+    m_reopen = false;
+}
+
+void DatabaseConnection::closeHandle()
 {
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
@@ -113,16 +151,28 @@ void DatabaseConnection::Close()
     }
 }
 
+DatabaseError DatabaseConnection::lastError(int code) const
+{
+    if (code == SQLITE_READONLY_DBMOVED)
+        return DatabaseError(
+            QStringLiteral("the database file %1 has been moved or deleted since it was opened").arg(m_path), code);
+    return DatabaseError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code)),
+                         code);
+}
+
 void DatabaseConnection::fail(int code) const
 {
-    const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw DatabaseError(text, code);
+    throw lastError(code);
 }
 
 sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
 {
-    if (!m_db)
-        throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
+    if (!m_db) {
+        if (!m_reopen)
+            throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
+        // The window's Open failed (a lock, a missing file): its next command tries again.
+        openPath(m_path, m_mode);
+    }
     if (sqlite3_stmt* cached = m_statements.value(statement))
         return cached;
     sqlite3_stmt* stmt = nullptr;
@@ -172,10 +222,10 @@ void DatabaseConnection::Execute(const QString& statement, const SqlParams& para
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const DatabaseError error = lastError(rc);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        throw DatabaseError(text, rc);
+        throw error;
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -216,11 +266,11 @@ void DatabaseConnection::Query(const QString& statement, const SqlParams& params
         ++m_result.m_rows;
     }
     if (rc != SQLITE_DONE) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const DatabaseError error = lastError(rc);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         m_result.clear();
-        throw DatabaseError(text, rc);
+        throw error;
     }
     // Resetting at once releases the read lock: no list keeps another window's save waiting.
     sqlite3_reset(stmt);
@@ -284,6 +334,11 @@ void DatabaseConnection::CloseResult()
 qint64 DatabaseConnection::lastInsertId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+qint64 DatabaseConnection::changes() const
+{
+    return m_db ? sqlite3_changes64(m_db) : 0;
 }
 
 void DatabaseConnection::begin()

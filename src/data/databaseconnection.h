@@ -84,11 +84,15 @@ public:
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
-    // Opens inventory.mdb in the program's directory. Never creates the file.
+    // Opens inventory.mdb in the program's directory. Never creates the file. A file whose text columns still use
+    // SQLite's NOCASE is converted to the program's own comparison first (once, in one transaction).
     void Open();
     // Opens a given file; with create set, a missing file is made (the database tool only).
     void OpenFile(const QString& path, bool create = false);
+    // Opens a given file for reading only: nothing is written, converted or created, not even a journal.
+    void OpenReadOnly(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
+    // Closes the connection; it stays closed. A connection whose Open failed opens again at its next statement.
     void Close();
 
     void Execute(const QString& statement, const SqlParams& params = {});
@@ -118,14 +122,26 @@ public:
     }
 
     qint64 lastInsertId() const;
+    // The rows changed by the last insert, update or delete.
+    qint64 changes() const;
     const QString& statementText() const { return m_statementText; }
     sqlite3* handle() const { return m_db; }
 
     static QString databasePath();
 
 private:
+    enum class Mode
+    {
+        ReadWrite,
+        Create,
+        ReadOnly
+    };
+    void openPath(const QString& path, Mode mode);
+    void closeHandle();
     sqlite3_stmt* prepare(const QString& statement);
     void bind(sqlite3_stmt* stmt, const SqlParams& params);
+    // The failure of the last call as the driver tells it, or, for a file moved away since it was opened, as such.
+    DatabaseError lastError(int code) const;
     [[noreturn]] void fail(int code) const;
     int columnOf(const QString& column) const;
     void requireRow() const;
@@ -134,6 +150,9 @@ private:
     void rollback() noexcept;
 
     sqlite3* m_db = nullptr;
+    QString m_path;
+    Mode m_mode = Mode::ReadWrite;
+    bool m_reopen = false; // an Open that failed: the next statement tries again
     QHash<QString, sqlite3_stmt*> m_statements;
     ResultSet m_result;
     bool m_resultOpen = false;
@@ -141,5 +160,6 @@ private:
     QString m_statementText;
 };
 
-// Registers the letter-case rules every connection uses: NOCASE and LIKE that ignore case in every alphabet.
+// Registers the text rules every connection uses (data/textrules.h): the program's collation, a LIKE that ignores
+// case in every alphabet, and the chronological date key.
 void registerTextRules(sqlite3* db);

@@ -18,3 +18,9 @@ private:
     QString m_driverText;
     int m_nativeCode;
 };
+
+// A failure of the driver for lack of memory (SQLITE_NOMEM).
+inline bool isMemoryFailure(const DatabaseError& error)
+{
+    return (error.nativeCode() & 0xff) == 7;
+}

@@ -1,6 +1,10 @@
 #include "data/schema.h"
 
 #include "data/databaseconnection.h"
+#include "data/textrules.h"
+
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,6 +54,69 @@ const std::vector<IndexDefinition>& indexDefinitions()
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString indexName(const IndexDefinition& index)
+{
+    return QStringLiteral("idx_%1_%2").arg(index.table, index.columns.join(QLatin1Char('_'))).toLower();
+}
+
+QString createIndexStatement(const IndexDefinition& index)
+{
+    QStringList quotedColumns;
+    for (const QString& c : index.columns)
+        quotedColumns << quoted(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(quoted(indexName(index)), quoted(index.table), quotedColumns.join(QStringLiteral(", ")));
+}
+
+struct FileIndex
+{
+    QString name;
+    QStringList columns;    // key columns in order
+    QStringList collations; // of each key column
+};
+
+std::vector<FileIndex> fileIndexes(DatabaseConnection& db, const QString& table)
+{
+    std::vector<FileIndex> indexes;
+    db.Query(QStringLiteral("SELECT name FROM pragma_index_list(?)"), {table});
+    for (; !db.AtEnd(); db.MoveNext())
+        indexes.push_back({db.FieldText(0), {}, {}});
+    for (FileIndex& index : indexes) {
+        db.Query(QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+                 {index.name});
+        for (; !db.AtEnd(); db.MoveNext()) {
+            index.columns << db.FieldText(0);
+            index.collations << db.FieldText(1);
+        }
+    }
+    db.CloseResult();
+    return indexes;
+}
+
+bool sameColumns(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+// The collation a column declares, as SQLite reads the table's definition.
+QString declaredCollation(DatabaseConnection& db, const QString& table, const QString& column)
+{
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    const int rc =
+        sqlite3_table_column_metadata(db.handle(), "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                      &type, &collation, &notNull, &primaryKey, &autoIncrement);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db.handle())), rc);
+    return QString::fromUtf8(collation ? collation : "BINARY");
 }
 
 } // namespace
@@ -116,19 +183,12 @@ QStringList schemaStatements()
         QStringList columns;
         columns << quoted(table.columns.first()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
         for (qsizetype i = 1; i < table.columns.size(); ++i)
-            columns << quoted(table.columns[i]) + QStringLiteral(" TEXT COLLATE NOCASE");
+            columns << quoted(table.columns[i]) + QStringLiteral(" TEXT COLLATE ") + TextCollation;
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
     }
-    for (const IndexDefinition& index : indexDefinitions()) {
-        QStringList quotedColumns;
-        for (const QString& c : index.columns)
-            quotedColumns << quoted(c);
-        const QString name =
-            QStringLiteral("idx_%1_%2").arg(index.table, index.columns.join(QLatin1Char('_'))).toLower();
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(quoted(name), quoted(index.table), quotedColumns.join(QStringLiteral(", ")));
-    }
+    for (const IndexDefinition& index : indexDefinitions())
+        statements << createIndexStatement(index);
     return statements;
 }
 
@@ -160,9 +220,61 @@ QStringList schemaProblems(DatabaseConnection& db)
                                 .arg(table.name, found[i])
                                 .arg(i)
                                 .arg(table.columns[i]);
+            } else if (i > 0) {
+                const QString collation = declaredCollation(db, table.name, found[i]);
+                if (collation.compare(TextCollation, Qt::CaseInsensitive) != 0)
+                    problems << QStringLiteral("column %1.%2 compares text by %3, not by the program's %4")
+                                    .arg(table.name, found[i], collation, TextCollation);
             }
+        }
+
+        // Every index must order its text columns by the program's comparison, and the schema's indexes must exist.
+        const std::vector<FileIndex> indexes = fileIndexes(db, table.name);
+        for (const FileIndex& index : indexes) {
+            for (qsizetype k = 0; k < index.columns.size(); ++k) {
+                const bool textColumn =
+                    std::any_of(table.columns.begin() + 1, table.columns.end(), [&](const QString& c) {
+                        return c.compare(index.columns[k], Qt::CaseInsensitive) == 0;
+                    });
+                if (textColumn && index.collations[k].compare(TextCollation, Qt::CaseInsensitive) != 0)
+                    problems << QStringLiteral("index %1 orders %2 by %3, not by the program's %4")
+                                    .arg(index.name, index.columns[k], index.collations[k], TextCollation);
+            }
+        }
+        for (const IndexDefinition& wanted : indexDefinitions()) {
+            if (wanted.table != table.name)
+                continue;
+            const bool present = std::any_of(indexes.begin(), indexes.end(), [&](const FileIndex& index) {
+                return sameColumns(index.columns, wanted.columns);
+            });
+            if (!present)
+                problems << QStringLiteral("index %1 on %2 (%3) is missing")
+                                .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")));
         }
     }
     db.CloseResult();
     return problems;
+}
+
+QStringList addMissingIndexes(DatabaseConnection& db)
+{
+    QStringList added;
+    db.transaction([&] {
+        for (const IndexDefinition& wanted : indexDefinitions()) {
+            db.Query(QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), {wanted.table});
+            const bool tableExists = db.FieldText(0) != QLatin1String("0");
+            db.CloseResult();
+            if (!tableExists)
+                continue;
+            const std::vector<FileIndex> indexes = fileIndexes(db, wanted.table);
+            const bool present = std::any_of(indexes.begin(), indexes.end(), [&](const FileIndex& index) {
+                return sameColumns(index.columns, wanted.columns);
+            });
+            if (!present) {
+                db.Execute(createIndexStatement(wanted));
+                added << indexName(wanted);
+            }
+        }
+    });
+    return added;
 }

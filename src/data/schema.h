@@ -25,5 +25,9 @@ QStringList schemaStatements();
 // Creates every table and index on an empty database, in one transaction.
 void createSchema(DatabaseConnection& db);
 
-// Differences between the database's tables and the definitions; empty when they agree.
+// Differences between the database and the definitions, one line each; empty when they agree: missing tables and
+// columns, text columns and indexes not ordered by the program's text comparison, missing indexes.
 QStringList schemaProblems(DatabaseConnection& db);
+
+// Creates, in one transaction, each index of the definitions that the file lacks; returns their names.
+QStringList addMissingIndexes(DatabaseConnection& db);

@@ -1,6 +1,8 @@
 // Letter case is ignored for every alphabet: SQLite's own NOCASE and LIKE fold only ASCII.
 // Folding is by code point and independent of the regional settings, so an index's order never changes.
-#include "data/databaseconnection.h"
+#include "data/textrules.h"
+
+#include "data/values.h"
 
 #include <QChar>
 #include <sqlite3.h>
@@ -140,12 +142,85 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_int(context, matched ? 1 : 0);
 }
 
+// datekey(text): days and milliseconds of a date text as one number; NULL when the text is no date.
+void dateKeyFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QDateTime value = parseDateText(QString::fromUtf8(text, sqlite3_value_bytes(argv[0])));
+    if (!value.isValid()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int64(context, value.date().toJulianDay() * 86'400'000 + value.time().msecsSinceStartOfDay());
+}
+
+// The smallest code point above c whose folded form is above c too, or 0 when there is none.
+char32_t foldedSuccessor(char32_t c)
+{
+    for (char32_t d = c + 1; d <= 0x10FFFF; ++d) {
+        if (d >= 0xD800 && d <= 0xDFFF)
+            continue;
+        if (fold(d) > c)
+            return d;
+    }
+    return 0;
+}
+
 } // namespace
+
+QString foldedText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const std::u32string folded =
+        foldedCodePoints(reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()));
+    return QString::fromUcs4(folded.data(), qsizetype(folded.size()));
+}
+
+PrefixCondition beginsWith(const QString& column, const QString& prefix)
+{
+    QString pattern;
+    for (const QChar c : prefix) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            pattern += u'\\';
+        pattern += c;
+    }
+    pattern += u'%';
+
+    // Every text whose folded form begins with the folded prefix lies at or above the prefix and below the folded
+    // prefix with its last code point raised; a prefix that cannot be raised leaves the range open above.
+    const QString folded = foldedText(prefix);
+    std::u32string bound(folded.toStdU32String());
+    while (!bound.empty()) {
+        const char32_t next = foldedSuccessor(bound.back());
+        if (next) {
+            bound.back() = next;
+            break;
+        }
+        bound.pop_back();
+    }
+
+    PrefixCondition condition;
+    if (bound.empty()) {
+        condition.sql = QStringLiteral("(%1 >= ? AND %1 LIKE ? ESCAPE '\\')").arg(column);
+        condition.params = {prefix, pattern};
+    } else {
+        condition.sql = QStringLiteral("(%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\')").arg(column);
+        condition.params = {prefix, QString::fromStdU32String(bound), pattern};
+    }
+    return condition;
+}
 
 void registerTextRules(sqlite3* db)
 {
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    sqlite3_create_collation_v2(db, TextCollation.toUtf8().constData(), SQLITE_UTF8, nullptr, compareNoCase, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    // Not deterministic: the key follows the regional settings of the moment.
+    sqlite3_create_function_v2(db, DateKeyFunction.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               dateKeyFunction, nullptr, nullptr, nullptr);
 }

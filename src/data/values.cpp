@@ -1,6 +1,10 @@
 #include "data/values.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <stdexcept>
 
 double leadingNumber(const QString& text)
 {
@@ -40,19 +44,29 @@ double leadingNumber(const QString& text)
         if (j > exponentStart)
             end = j;
     }
-    bool ok = false;
-    const double value = QByteArrayView(s.constData(), end).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0.0;
-    return value;
+    // The C locale's reading: "." is the point whatever the regional settings, and a number too large for a double
+    // reads as infinite (which no computed quantity may become), not as 0.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray number(s.constData(), end);
+    return strtod_l(number.constData(), nullptr, cLocale);
 }
 
 QString numberText(double value)
 {
-    if (value == 0.0 || !std::isfinite(value))
+    if (!std::isfinite(value))
+        throw std::range_error("a number that is not finite has no number text");
+    if (value == 0.0)
         return QStringLiteral("0");
-    // Fifteen significant digits hide binary noise such as 5.1 - 2 = 3.0999999999999996.
-    return QString::number(value, 'g', 15);
+    // Fifteen significant digits hide binary noise such as 5.1 - 2 = 3.0999999999999996, as long as the text reads
+    // back within one unit in the last place; a value that needs more digits keeps them all.
+    const QString fifteen = QString::number(value, 'g', 15);
+    const double magnitude = std::fabs(value);
+    const double unit = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+    if (std::fabs(leadingNumber(fifteen) - value) <= unit)
+        return fifteen;
+    const QString plain = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const QString scientific = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    return scientific.size() < plain.size() ? scientific : plain;
 }
 
 QString shortDateFormat(const QLocale& locale)

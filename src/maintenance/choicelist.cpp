@@ -2,6 +2,7 @@
 
 #include "data/databaseconnection.h"
 #include "platform/databaseerrorreport.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/messagebox.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 ChoiceListConfig ChoiceListConfig::productNames(const QString& boxName)
 {
@@ -61,7 +63,7 @@ ChoiceList::ChoiceList(const ChoiceListConfig& config, DatabaseConnection& db, Q
     row->addWidget(m_remove);
 
     connect(m_box, &QComboBox::editTextChanged, this, &ChoiceList::lookup);
-    connect(m_box, &QComboBox::activated, this, &ChoiceList::lookup);
+    connect(EntryChoice::of(m_box), &EntryChoice::chosen, this, &ChoiceList::lookup);
     connect(m_add, &QPushButton::clicked, this, &ChoiceList::addChoice);
     connect(m_remove, &QPushButton::clicked, this, &ChoiceList::removeChoice);
 }
@@ -81,12 +83,17 @@ void ChoiceList::refill()
 
 void ChoiceList::lookup()
 {
-    runReported(QStringLiteral("Looking up \"%1\"").arg(m_box->currentText()), [&] {
+    const auto step = [&] {
         m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_config.table, m_config.column),
                    {m_box->currentText()});
         if (!m_db.AtEnd())
             m_idBox->setText(m_db.FieldText(0));
-    });
+    };
+    // Inside "-", which ignores errors, the lookup its emptying of the box starts ignores them too.
+    if (m_ignoringErrors)
+        ignoreErrors(step);
+    else
+        runReported(QStringLiteral("Looking up %1").arg(quotedValue(m_box->currentText())), step);
 }
 
 void ChoiceList::addChoice()
@@ -100,17 +107,17 @@ void ChoiceList::addChoice()
         if (m_config.emptyAddFocuses)
             m_box->setFocus();
         if (m_config.emptyAddRefills)
-            runReported(QStringLiteral("Refreshing the choices"), [&] { refill(); });
+            runRefreshReported(QStringLiteral("Refreshing the choices"), [&] { refill(); });
         return;
     }
     // Nothing is trimmed and duplicates are allowed: the value is stored exactly as typed.
-    const bool saved = runReported(QStringLiteral("Adding \"%1\"").arg(text), [&] {
+    const bool saved = runReported(QStringLiteral("Adding %1").arg(quotedValue(text)), [&] {
         m_db.Execute(QStringLiteral("insert into %1 (%2) values (?)").arg(m_config.table, m_config.column), {text});
     });
     if (!saved)
         return;
     m_box->setEditText(QString());
-    runReported(QStringLiteral("Refreshing the choices"), [&] { refill(); });
+    runRefreshReported(QStringLiteral("Refreshing the choices"), [&] { refill(); });
 }
 
 void ChoiceList::removeChoice()
@@ -118,6 +125,7 @@ void ChoiceList::removeChoice()
     // Removes the value the text last matched, and only while the text still names it: a text
     // changed or emptied since then removes nothing.
     const QString text = m_box->currentText();
+    const QScopedValueRollback<bool> quiet(m_ignoringErrors, true);
     ignoreErrors([&] {
         m_db.Execute(QStringLiteral("delete from %1 where ID = ? and %2 = ?").arg(m_config.table, m_config.column),
                      {SqlParam::recordId(m_idBox->text()), text});

@@ -59,4 +59,5 @@ private:
     QPushButton* m_add;
     QPushButton* m_remove;
     std::function<void()> m_refill;
+    bool m_ignoringErrors = false; // while "-" runs
 };

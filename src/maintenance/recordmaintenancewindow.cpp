@@ -5,6 +5,7 @@
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
+#include "platform/multilinetext.h"
 #include "platform/widgets.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ RecordMaintenanceWindow::RecordMaintenanceWindow(const QString& caption, const Q
 void RecordMaintenanceWindow::setUp(const Setup& setup, QWidget* entryBlock)
 {
     m_setup = setup;
+    setFieldArea(entryBlock);
     m_layout->setContentsMargins(16, 12, 16, 12);
     m_layout->setSpacing(12);
     m_layout->addWidget(entryBlock);
@@ -147,7 +149,7 @@ void RecordMaintenanceWindow::reset()
 {
     setState(State::Idle);
     ClearFields();
-    runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+    runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
 }
 
 void RecordMaintenanceWindow::add()
@@ -164,7 +166,12 @@ void RecordMaintenanceWindow::edit()
     EditMode = 1;
     setState(State::Editing);
     if (m_setup.editRefillsList)
-        runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+        runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+}
+
+std::optional<SqlParam> RecordMaintenanceWindow::savedValue(const RecordField& field, bool) const
+{
+    return SqlParam(fieldText(field.widget));
 }
 
 void RecordMaintenanceWindow::insertRow()
@@ -172,8 +179,10 @@ void RecordMaintenanceWindow::insertRow()
     QStringList columns, marks;
     SqlParams params;
     for (const RecordField& field : m_setup.fields) {
-        columns << field.column;
-        params.push_back(fieldText(field.widget));
+        if (std::optional<SqlParam> value = savedValue(field, true)) {
+            columns << field.column;
+            params.push_back(*value);
+        }
     }
     for (const auto& [column, value] : m_setup.fixedInsertValues) {
         columns << column;
@@ -186,35 +195,94 @@ void RecordMaintenanceWindow::insertRow()
                  params);
 }
 
-void RecordMaintenanceWindow::updateRow()
+RecordMaintenanceWindow::UpdateOutcome RecordMaintenanceWindow::updateRow(std::vector<QString>& current)
 {
-    QStringList assignments;
+    QStringList columns, assignments;
     SqlParams params;
     for (const RecordField& field : m_setup.fields) {
-        assignments << field.column + QStringLiteral(" = ?");
-        params.push_back(fieldText(field.widget));
+        columns << field.column;
+        if (std::optional<SqlParam> value = savedValue(field, false)) {
+            assignments << field.column + QStringLiteral(" = ?");
+            params.push_back(*value);
+        }
     }
-    params.push_back(SqlParam::recordId(m_setup.idBox->text()));
-    m_db.Execute(QStringLiteral("update %1 set %2 where %3 = ?")
-                     .arg(m_setup.table, assignments.join(QStringLiteral(", ")), m_setup.idColumn),
-                 params);
+    const SqlParam id = SqlParam::recordId(m_setup.idBox->text());
+    params.push_back(id);
+
+    UpdateOutcome outcome = UpdateOutcome::Saved;
+    m_db.transaction([&] {
+        // The row as it is now, compared with what was copied into the fields: inside the transaction, so no other
+        // save can come between the comparison and the update.
+        m_db.Query(QStringLiteral("select %1 from %2 where %3 = ?")
+                       .arg(columns.join(QStringLiteral(", ")), m_setup.table, m_setup.idColumn),
+                   {id});
+        if (m_db.AtEnd()) {
+            outcome = UpdateOutcome::Gone;
+            return;
+        }
+        current.clear();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            current.push_back(m_db.FieldText(int(i)));
+        m_db.CloseResult();
+        if (!m_shownRow.empty() && current != m_shownRow) {
+            outcome = UpdateOutcome::Changed;
+            return;
+        }
+        if (!assignments.isEmpty())
+            m_db.Execute(QStringLiteral("update %1 set %2 where %3 = ?")
+                             .arg(m_setup.table, assignments.join(QStringLiteral(", ")), m_setup.idColumn),
+                         params);
+    });
+    return outcome;
 }
 
 void RecordMaintenanceWindow::save()
 {
     const bool inserting = EditMode == 0;
-    const bool saved =
-        runReported(inserting ? QStringLiteral("Saving the new record") : QStringLiteral("Saving the record"),
-                    [&] { inserting ? insertRow() : updateRow(); });
-    if (!saved)
+    UpdateOutcome outcome = UpdateOutcome::Saved;
+    std::vector<QString> current;
+    const bool ran =
+        runReported(inserting ? QStringLiteral("Saving the new record") : QStringLiteral("Saving the record"), [&] {
+            if (inserting)
+                insertRow();
+            else
+                outcome = updateRow(current);
+        });
+    if (!ran)
         return; // the window keeps its state and what was typed
+    if (outcome == UpdateOutcome::Gone) {
+        recordGone();
+        return;
+    }
+    if (outcome == UpdateOutcome::Changed) {
+        MessageBox::warning(RecordChangedMessage);
+        for (size_t i = 0; i < current.size(); ++i)
+            ignoreErrors([&] { setFieldText(m_setup.fields[i].widget, current[i]); });
+        rememberShownRow(current);
+        setState(State::Selected);
+        runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+        return;
+    }
     if (inserting)
         MessageBox::show(m_setup.insertMessage, QStringLiteral("Confirmation"), MessageBox::Icon::Information);
     else
         MessageBox::show(QStringLiteral("Existing Record has been updated"), m_setup.updateTitle,
                          MessageBox::Icon::Information);
     reset();
-    runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+    runRefreshReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+    focusAfterSave();
+}
+
+void RecordMaintenanceWindow::focusAfterSave()
+{
+    cmdadd->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordMaintenanceWindow::recordGone()
+{
+    MessageBox::warning(RecordGoneMessage);
+    reset();
+    runRefreshReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
 }
 
 void RecordMaintenanceWindow::remove()
@@ -222,18 +290,24 @@ void RecordMaintenanceWindow::remove()
     if (!MessageBox::askYesNo(QStringLiteral("Are you sure you want to delete this/these item(s)?"),
                               QStringLiteral("Confirmation"), MessageBox::Icon::Critical)) {
         if (m_setup.refillsAfterDeleteNo)
-            runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+            runRefreshReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
         return;
     }
+    bool gone = false;
     const bool deleted = runReported(QStringLiteral("Deleting the record"), [&] {
         m_db.Execute(QStringLiteral("delete from %1 where %2 = ?").arg(m_setup.table, m_setup.idColumn),
                      {SqlParam::recordId(m_setup.idBox->text())});
+        gone = m_db.changes() == 0;
     });
     if (!deleted)
         return;
+    if (gone) {
+        recordGone();
+        return;
+    }
     MessageBox::warning(QStringLiteral("Existing Record has been deleted!"));
     reset();
-    runReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
+    runRefreshReported(QStringLiteral("Refreshing the window"), [&] { ownRefills(); });
 }
 
 void RecordMaintenanceWindow::find()
@@ -243,8 +317,14 @@ void RecordMaintenanceWindow::find()
         m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_setup.table, m_setup.searchColumn),
                    {fieldText(m_setup.searchField)});
         found = !m_db.AtEnd();
-        if (found)
+        if (found) {
+            // Every column SAVE writes, as stored now, whichever of them the window shows.
+            std::vector<QString> values;
+            for (const RecordField& field : m_setup.fields)
+                values.push_back(m_db.FieldText(field.column));
+            rememberShownRow(std::move(values));
             showFoundRow();
+        }
     });
     if (!ran)
         return;
@@ -297,10 +377,14 @@ void RecordMaintenanceWindow::showListRow(int row)
                 ignoreErrors([&] { stored[i] = m_db.FieldText(m_setup.fields[i].column); });
         });
     }
-    for (size_t i = 0; i < m_setup.fields.size(); ++i) {
-        const std::optional<QString> shown = listValue(row, m_setup.fields[i].column);
-        ignoreErrors([&] { setFieldText(m_setup.fields[i].widget, shown.value_or(stored[i])); });
-    }
+    // What the fields were given is what the row must still hold when EDIT's SAVE writes: the list may be older
+    // than the stored row.
+    std::vector<QString> values;
+    for (size_t i = 0; i < m_setup.fields.size(); ++i)
+        values.push_back(listValue(row, m_setup.fields[i].column).value_or(stored[i]));
+    for (size_t i = 0; i < m_setup.fields.size(); ++i)
+        ignoreErrors([&] { setFieldText(m_setup.fields[i].widget, values[i]); });
+    rememberShownRow(std::move(values));
 }
 
 void RecordMaintenanceWindow::listRowClicked(int row)
@@ -329,7 +413,7 @@ QString RecordMaintenanceWindow::fieldText(QWidget* field)
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         return edit->text();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        return plain->toPlainText();
+        return multiLineText(plain);
     if (auto* label = qobject_cast<QLabel*>(field))
         return label->text();
     return QString();
@@ -344,7 +428,7 @@ void RecordMaintenanceWindow::setFieldText(QWidget* field, const QString& text)
     else if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->setText(text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        plain->setPlainText(text);
+        setMultiLineText(plain, text);
     else if (auto* label = qobject_cast<QLabel*>(field))
         label->setText(text);
 }

@@ -99,6 +99,12 @@ protected:
     virtual void showListRow(int row);
     // The value a list row shows for a column; nothing when the list has no such column.
     std::optional<QString> listValue(int row, const QString& column) const;
+    // The value SAVE writes for a field: its text, unless a window writes the column otherwise (a password as its
+    // hash, say). Nothing leaves the column out of the statement. May throw; SAVE then reports it and writes nothing.
+    virtual std::optional<SqlParam> savedValue(const RecordField& field, bool inserting) const;
+    // The stored values of the row shown, one per field in the fields' order, as they were copied into the fields by
+    // a list click or FIND: EDIT's SAVE writes only while the row still holds them.
+    void rememberShownRow(std::vector<QString> values) { m_shownRow = std::move(values); }
 
     static QString fieldText(QWidget* field);
     static void setFieldText(QWidget* field, const QString& text);
@@ -113,13 +119,25 @@ protected:
     QPushButton* CMDCLOSE;
     int EditMode = 0;
 
+    // After a SAVE that committed: the window is idle, and ADD starts the next record.
+    void focusAfterSave();
+
 private:
+    enum class UpdateOutcome
+    {
+        Saved,
+        Gone,
+        Changed
+    };
     void setState(State state);
     void reset();
     void insertRow();
-    void updateRow();
+    UpdateOutcome updateRow(std::vector<QString>& current);
+    // The row was deleted by someone else: say so and refresh.
+    void recordGone();
 
     DatabaseConnection m_db;
     Setup m_setup;
     QVBoxLayout* m_layout;
+    std::vector<QString> m_shownRow;
 };

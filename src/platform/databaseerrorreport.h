@@ -1,26 +1,50 @@
 #pragma once
 
+#include "data/databaseerror.h"
+#include "platform/ignoreerrors.h"
+
 #include <exception>
+#include <new>
 #include <QString>
 
-class DatabaseError;
-
-// The one report of a database failure outside ignore-errors handlers: a critical box titled
-// "Database Error" naming the action and quoting the driver.
+// The one report of a failed command outside ignore-errors handlers: a critical box titled "Database Error" naming
+// the action and giving the reason. A command that writes says that nothing was changed, which its transaction makes
+// true; a refresh (after a save that did commit, say) does not.
+enum class FailureKind
+{
+    NothingChanged,
+    Refresh
+};
+void reportFailure(const QString& action, const QString& reason, FailureKind kind = FailureKind::NothingChanged);
 void reportDatabaseError(const QString& action, const DatabaseError& error);
 
-// Runs a command; a DatabaseError is reported for the action and false returned.
-template <class Command> bool runReported(const QString& action, Command&& command);
+// The reason a failure gives, for every kind of failure a command can raise.
+QString failureReason(const DatabaseError& error);
+QString failureReason(const std::bad_alloc&);
+QString failureReason(const std::exception& error);
 
-#include "data/databaseerror.h"
+// A typed value as a message quotes it: in quotation marks, its first line only and at most 80 characters.
+QString quotedValue(const QString& typed);
 
-template <class Command> bool runReported(const QString& action, Command&& command)
+// Runs a command; any failure it raises (database, memory, other) is reported for the action and false returned.
+template <class Command>
+bool runReported(const QString& action, Command&& command, FailureKind kind = FailureKind::NothingChanged)
 {
     try {
         command();
         return true;
     } catch (const DatabaseError& error) {
-        reportDatabaseError(action, error);
-        return false;
+        reportFailure(action, failureReason(error), kind);
+    } catch (const std::bad_alloc& error) {
+        reportFailure(action, failureReason(error), kind);
+    } catch (const std::exception& error) {
+        reportFailure(action, failureReason(error), kind);
     }
+    return false;
+}
+
+// Runs a refresh of lists or entries after a command: reported, without claiming that nothing was changed.
+template <class Command> bool runRefreshReported(const QString& action, Command&& command)
+{
+    return runReported(action, std::forward<Command>(command), FailureKind::Refresh);
 }

@@ -44,3 +44,10 @@ public:
     // Replaces the real boxes; an empty handler restores them.
     static void setTestHandler(Handler handler);
 };
+
+// What a window says when the row it shows was deleted or changed by another window or program meanwhile.
+inline const QString RecordGoneMessage =
+    QStringLiteral("This record no longer exists: another window or program has deleted it.");
+inline const QString RecordChangedMessage =
+    QStringLiteral("This record was changed by another window or program after it was shown here, so nothing was "
+                   "saved. The fields now show the record as it is stored.");

@@ -1,10 +1,12 @@
 #include "reports/reportpainter.h"
 
+#include <QDir>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 void paintPage(QPainter& painter, const PageContent& page)
 {
@@ -35,31 +37,43 @@ ReportOutput paintPages(QPainter& painter, QPagedPaintDevice& device, ReportPagi
         painter.scale(device.logicalDpiX() / qreal(Twips::perInch), device.logicalDpiY() / qreal(Twips::perInch));
         paintPage(painter, pages.pageContent(page));
     }
-    if (progress)
-        progress(total, total);
+    if (progress && !progress(total, total))
+        return ReportOutput::Cancelled;
     return ReportOutput::Done;
 }
 
-ReportOutput exportPdf(const QString& path, ReportPaginator& pages, const ReportProgress& progress, QString* error)
+ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int last, const ReportProgress& progress)
 {
-    pages.paginateAll();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return ReportOutput::Failed;
-    }
     ReportOutput result = ReportOutput::Failed;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&device);
         writer.setPageLayout(pages.pageSetup().pageLayout());
         writer.setTitle(pages.data().layout().caption);
         writer.setCreator(QStringLiteral("Inventory"));
         QPainter painter;
         if (painter.begin(&writer)) {
-            result = paintPages(painter, writer, pages, 0, pages.pageCount() - 1, progress);
+            result = paintPages(painter, writer, pages, first, last, progress);
             painter.end();
         }
     }
+    // A full disk shows only on the device: the writer does not say.
+    if (result == ReportOutput::Done) {
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        if (file && (!file->flush() || file->error() != QFileDevice::NoError))
+            result = ReportOutput::Failed;
+    }
+    return result;
+}
+
+ReportOutput writePdfFile(const QString& path, ReportPaginator& pages, int first, int last,
+                          const ReportProgress& progress, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return ReportOutput::Failed;
+    }
+    const ReportOutput result = writePdf(file, pages, first, last, progress);
     if (result != ReportOutput::Done) {
         if (result == ReportOutput::Failed)
             *error = file.error() != QFileDevice::NoError ? file.errorString()
@@ -74,24 +88,52 @@ ReportOutput exportPdf(const QString& path, ReportPaginator& pages, const Report
     return ReportOutput::Done;
 }
 
-ReportOutput printReport(QPrinter& printer, ReportPaginator& pages, int first, int last, const ReportProgress& progress,
-                         QString* error)
+ReportOutput exportPdf(const QString& path, ReportPaginator& pages, const ReportProgress& progress, QString* error)
 {
     pages.paginateAll();
-    printer.setFullPage(true);
-    printer.setPageOrientation(pages.pageSetup().orientation);
-    printer.setPageSize(pages.pageSetup().pageSize);
-    printer.setDocName(pages.data().layout().caption);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        *error = QStringLiteral("The printer could not be started.");
+    return writePdfFile(path, pages, 0, pages.pageCount() - 1, progress, error);
+}
+
+ReportOutput spoolAndSubmit(const PrintJob& job, ReportPaginator& pages, int first, int last,
+                            const ReportProgress& progress, const PrintSubmitter& submit, QString* error)
+{
+    // Removed when this returns, whatever happened; the print system has its own copy by then.
+    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/inventory-print-XXXXXX.pdf"));
+    if (!spool.open()) {
+        *error = QStringLiteral("The pages could not be prepared for printing in %1: %2")
+                     .arg(QDir::toNativeSeparators(QDir::tempPath()), spool.errorString());
         return ReportOutput::Failed;
     }
-    const ReportOutput result = paintPages(painter, printer, pages, first, last, progress);
-    if (result == ReportOutput::Cancelled)
-        printer.abort();
-    painter.end();
-    if (result == ReportOutput::Failed)
-        *error = QStringLiteral("The printer stopped before the last page.");
-    return result;
+    const ReportOutput drawn = writePdf(spool, pages, first, last, progress);
+    if (drawn == ReportOutput::Failed)
+        *error = QStringLiteral("The pages could not be prepared for printing in %1: %2")
+                     .arg(QDir::toNativeSeparators(QDir::tempPath()),
+                          spool.error() != QFileDevice::NoError ? spool.errorString()
+                                                                : QStringLiteral("the PDF could not be written"));
+    if (drawn != ReportOutput::Done)
+        return drawn;
+    spool.close();
+    PrintJob complete = job;
+    complete.file = spool.fileName();
+    return submit(complete, error) ? ReportOutput::Done : ReportOutput::Failed;
+}
+
+ReportOutput printReport(QPrinter& printer, ReportPaginator& pages, int first, int last, const ReportProgress& progress,
+                         QString* error, const PrintSubmitter& submit)
+{
+    pages.paginateAll();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty()) {
+            *error = QStringLiteral("No printer and no file to print to was chosen.");
+            return ReportOutput::Failed;
+        }
+        return writePdfFile(printer.outputFileName(), pages, first, last, progress, error);
+    }
+    const PrintChoices choices = printChoicesOf(printer);
+    if (choices.printer.isEmpty()) {
+        *error = QStringLiteral("No printer was chosen.");
+        return ReportOutput::Failed;
+    }
+    return spoolAndSubmit(printJobFor(choices, pages.pageSetup(), pages.data().layout().caption), pages, first, last,
+                          progress, submit, error);
 }

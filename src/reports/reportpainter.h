@@ -1,10 +1,12 @@
 #pragma once
 
 #include "reports/reportpaginator.h"
+#include "reports/reportprintjob.h"
 
 #include <functional>
 #include <QString>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -23,15 +25,29 @@ enum class ReportOutput
 };
 
 // Draws the pages first..last (from 0) on a paged device (printer, PDF writer) whose painter is active and whose
-// sheet is the paginator's, without margins: one sheet per page.
+// sheet is the paginator's, without margins: one sheet per page. A stop asked for at the last progress report,
+// after the last page, still counts.
 ReportOutput paintPages(QPainter& painter, QPagedPaintDevice& device, ReportPaginator& pages, int first, int last,
                         const ReportProgress& progress);
 
-// Writes the whole report to a PDF file. The file is written beside its name and renamed when complete, so a
+// Writes the pages first..last as a PDF to an open device. Failed when the device did not take it all.
+ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int last, const ReportProgress& progress);
+
+// Writes the pages first..last to a PDF file. The file is written beside its name and renamed when complete, so a
 // cancelled or failed export leaves whatever was there before. On failure, error says why.
+ReportOutput writePdfFile(const QString& path, ReportPaginator& pages, int first, int last,
+                          const ReportProgress& progress, QString* error);
+
+// The whole report as a PDF file, as writePdfFile.
 ReportOutput exportPdf(const QString& path, ReportPaginator& pages, const ReportProgress& progress, QString* error);
 
-// Prints the pages first..last on the paginator's sheet. A cancelled print stops drawing and asks the printer to
-// abort the job; Qt's CUPS printing cannot abort, and there the pages already drawn are still printed.
+// Draws the pages first..last into a spool file of its own and, only once every page is drawn, hands it to the
+// print system as the job given. A cancel or a failure hands nothing over; the spool file is gone either way.
+ReportOutput spoolAndSubmit(const PrintJob& job, ReportPaginator& pages, int first, int last,
+                            const ReportProgress& progress, const PrintSubmitter& submit, QString* error);
+
+// Prints the pages first..last (from 0) as the print dialog set the printer up, on the paginator's sheet: to a
+// real printer through spoolAndSubmit, so that a cancelled print prints nothing (Qt's own printing hands the
+// pages drawn so far to the print system even when cancelled); to a file as writePdfFile.
 ReportOutput printReport(QPrinter& printer, ReportPaginator& pages, int first, int last, const ReportProgress& progress,
-                         QString* error);
+                         QString* error, const PrintSubmitter& submit = submitToCups);

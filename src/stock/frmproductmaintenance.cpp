@@ -4,6 +4,7 @@
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/widgets.h"
@@ -86,7 +87,7 @@ frmproductmaintenance::frmproductmaintenance(QWidget* parent)
     for (const auto& [box, column] : matched) {
         connect(box, &QComboBox::editTextChanged, this,
                 [this, box = box, column = column] { matchStoredValue(box, column); });
-        connect(box, &QComboBox::activated, this,
+        connect(EntryChoice::of(box), &EntryChoice::chosen, this,
                 [this, box = box, column = column] { matchStoredValue(box, column); });
     }
 }
@@ -186,7 +187,7 @@ void frmproductmaintenance::matchStoredValue(QComboBox* box, const QString& colu
     QString stored;
     bool found = false;
     // Only the first row in the database's order matters, so one indexed row is read.
-    runReported(QStringLiteral("Matching \"%1\"").arg(typed), [&] {
+    runReported(QStringLiteral("Matching %1").arg(quotedValue(typed)), [&] {
         db().Query(QStringLiteral("select %1 from product_table where %1 = ? limit 1").arg(column), {typed});
         found = !db().AtEnd();
         if (found)

@@ -1,16 +1,19 @@
 #include "stock/frmsupplierdelivery.h"
 
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "data/values.h"
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/widgets.h"
 
+#include <cmath>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +33,7 @@ constexpr int StockIdColumn = 11;
 
 const QString NoStockRowMessage =
     QStringLiteral("Choose the item's category from Categories first, so the stock to lower is known.");
+const QString NotFiniteMessage = QStringLiteral("The quantity is too large to calculate with, so nothing was saved.");
 
 QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
 {
@@ -125,8 +129,8 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     setTabOrder(cbocheckedby, ListView1);
     setTabOrder(ListView1, ListView2);
 
-    // Only a chosen entry lists the category's stock; typing a category reloads nothing.
-    connect(txtCategory, &QComboBox::activated, this, &frmsupplierdelivery::categoryChosen);
+    // Only a chosen entry lists the category's stock; typing a category, even one equal to an entry, reloads nothing.
+    connect(EntryChoice::of(txtCategory), &EntryChoice::chosen, this, &frmsupplierdelivery::categoryChosen);
     connect(ListView2, &ListView::rowClicked, this, &frmsupplierdelivery::stockRowClicked);
 }
 
@@ -201,7 +205,10 @@ void frmsupplierdelivery::FillStockPanel()
 void frmsupplierdelivery::categoryChosen()
 {
     runReported(QStringLiteral("Listing the stock of the category"), [&] {
-        fillRows(ListView2, QStringLiteral("select * from product_table where category = ? order by DatenTime"),
+        // By date received, the stored date texts read as dates: the row received last is listed last.
+        fillRows(ListView2,
+                 QStringLiteral("select * from product_table where category = ? order by %1(DatenTime), ID")
+                     .arg(DateKeyFunction),
                  StockColumns, {txtCategory->currentText()});
         // A category without rows leaves the hidden fields on a row of some other category.
         m_stockRowChosen = ListView2->rowCount() > 0;
@@ -227,29 +234,41 @@ void frmsupplierdelivery::showListRow(int row)
     ignoreErrors([&] { setComboText(cbocheckedby, cell(7)); });
 }
 
-std::optional<QString> frmsupplierdelivery::writeIssue()
+frmsupplierdelivery::IssueResult frmsupplierdelivery::writeIssue()
 {
     const SqlParam stockRow = SqlParam::recordId(txtCategoryid->text());
-    std::optional<QString> newQty;
+    IssueResult result;
+    const double issued = leadingNumber(txtquantity->text());
+    if (!std::isfinite(issued)) {
+        result.outcome = IssueOutcome::NotFinite;
+        return result;
+    }
     db().transaction([&] {
-        // The stock as it is now, not as it was listed: another window may have changed it since.
-        db().Query(QStringLiteral("select qty from product_table where ID = ?"), {stockRow});
+        // The stock as it is now, not as it was listed: another window may have changed it since. It must still be
+        // of the category the journal row names.
+        db().Query(QStringLiteral("select qty from product_table where ID = ? and Category = ?"),
+                   {stockRow, txtCategory->currentText()});
         if (db().AtEnd())
             return;
         const QString currentQty = db().FieldText(0);
         db().CloseResult();
+        const double newQty = leadingNumber(currentQty) - issued;
+        if (!std::isfinite(newQty)) {
+            result.outcome = IssueOutcome::NotFinite;
+            return;
+        }
+        result.newQty = numberText(newQty);
         db().Execute(QStringLiteral("insert into OutGoing_Delivery (year_today, dated_on, supplier_name, "
                                     "Category, Product, qty, checked_by) values (?, ?, ?, ?, ?, ?, ?)"),
                      {lblyear->text(), dtdate->valueText(), cbosuppliername->currentText(), txtCategory->currentText(),
                       cmbProduct->currentText(), txtquantity->text(), cbocheckedby->currentText()});
-        newQty = numberText(leadingNumber(currentQty) - leadingNumber(txtquantity->text()));
-        const QString status = leadingNumber(txtcriticallevel->text()) > leadingNumber(*newQty)
-                                   ? lblneedtopurchase->text()
-                                   : lblongoing->text();
+        const QString status =
+            leadingNumber(txtcriticallevel->text()) > newQty ? lblneedtopurchase->text() : lblongoing->text();
         db().Execute(QStringLiteral("update product_table set qty = ?, status = ? where ID = ?"),
-                     {*newQty, status, stockRow});
+                     {result.newQty, status, stockRow});
+        result.outcome = IssueOutcome::Saved;
     });
-    return newQty;
+    return result;
 }
 
 void frmsupplierdelivery::save()
@@ -260,24 +279,29 @@ void frmsupplierdelivery::save()
         return;
     }
 
-    std::optional<QString> newQty;
-    const bool saved = runReported(QStringLiteral("Saving the out-going stock"), [&] { newQty = writeIssue(); });
+    IssueResult result;
+    const bool saved = runReported(QStringLiteral("Saving the out-going stock"), [&] { result = writeIssue(); });
     if (!saved)
         return; // nothing was written; the window keeps its state and what was typed
-    if (!newQty) {
+    if (result.outcome == IssueOutcome::NotFinite) {
+        MessageBox::warning(NotFiniteMessage);
+        return;
+    }
+    if (result.outcome == IssueOutcome::NoStockRow) {
         m_stockRowChosen = false;
         MessageBox::warning(NoStockRowMessage);
         return;
     }
 
-    txtCategoryqty->setText(*newQty);
+    txtCategoryqty->setText(result.newQty);
     MessageBox::information(QStringLiteral("New Record has been saved"));
     MessageBox::information(QStringLiteral("Product Quantity has been updated"));
-    runReported(QStringLiteral("Refreshing the lists"), [&] {
+    runRefreshReported(QStringLiteral("Refreshing the lists"), [&] {
         FillList();
         FillStockPanel();
     });
     m_stockRowChosen = false;
     setState(State::Idle);
     ClearFields();
+    focusAfterSave();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "stock/journalwindow.h"
 
 class ChoiceList;
@@ -17,9 +15,20 @@ public:
     explicit frmsupplierdelivery(QWidget* parent = nullptr);
 
     void save() override;
-    // The issue's writes in one transaction: the journal row, and the stock row's new quantity and status
-    // computed from its current quantity. Nothing when the stock row is gone; throws on a database error.
-    std::optional<QString> writeIssue();
+    enum class IssueOutcome
+    {
+        Saved,
+        NoStockRow, // the stock row is gone, or is not of the category shown
+        NotFinite   // the quantity typed, the stock's or the result is beyond computing
+    };
+    struct IssueResult
+    {
+        IssueOutcome outcome = IssueOutcome::NoStockRow;
+        QString newQty;
+    };
+    // The issue's writes in one transaction: the journal row, and the stock row's new quantity and status computed
+    // from its current quantity. Nothing is written unless the outcome is Saved; throws on a database error.
+    IssueResult writeIssue();
     void FillStockPanel();
     void FillChoices();
 

@@ -5,6 +5,7 @@
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
+#include "platform/multilinetext.h"
 #include "platform/widgets.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ void emptyText(QWidget* field)
     else if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->clear();
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        plain->clear();
+        setMultiLineText(plain, QString());
 }
 } // namespace
 
@@ -53,6 +54,7 @@ JournalWindow::JournalWindow(const QString& caption, const QStringList& listHead
 void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* sidePanel)
 {
     m_setup = setup;
+    setFieldArea(entryBlock);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -181,16 +183,24 @@ void JournalWindow::remove()
     if (!MessageBox::askYesNo(QStringLiteral("Are you sure you want to delete this/these item(s)?"),
                               QStringLiteral("Confirmation"), MessageBox::Icon::Critical))
         return;
+    bool gone = false;
     const bool deleted = runReported(QStringLiteral("Deleting the journal row"), [&] {
         m_db.Execute(QStringLiteral("delete from %1 where ID = ?").arg(m_setup.table),
                      {SqlParam::recordId(TXTID->text())});
+        gone = m_db.changes() == 0;
     });
     if (!deleted)
         return;
-    MessageBox::warning(QStringLiteral("Existing Record has been deleted!"));
-    runReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
+    // Another window or program deleted the row first: say so rather than claim the delete.
+    MessageBox::warning(gone ? RecordGoneMessage : QStringLiteral("Existing Record has been deleted!"));
+    runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
     ClearFields();
     setState(State::Idle);
+}
+
+void JournalWindow::focusAfterSave()
+{
+    cmdadd->setFocus(Qt::OtherFocusReason);
 }
 
 void JournalWindow::reset()
@@ -198,7 +208,7 @@ void JournalWindow::reset()
     lblyear->setText(workingYear());
     setState(State::Idle);
     ClearFields();
-    runReported(QStringLiteral("Refreshing the lists"), [&] {
+    runRefreshReported(QStringLiteral("Refreshing the lists"), [&] {
         FillList();
         ownRefills();
     });

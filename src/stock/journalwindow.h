@@ -90,6 +90,8 @@ protected:
     virtual QWidget* addFocusField() const { return nullptr; }
     // Copies a clicked journal row into the fields; TXTID already holds its ID. Steps ignore errors.
     virtual void showListRow(int row) = 0;
+    // After a SAVE that committed: the window is idle, and ADD starts the next entry.
+    void focusAfterSave();
 
     ListView* ListView1;
     QLineEdit* TXTID;

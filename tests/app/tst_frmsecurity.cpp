@@ -2,6 +2,7 @@
 #include "app/mdimainmenu.h"
 #include "app/passwords.h"
 #include "app/program.h"
+#include "memorylimit.h"
 #include "messagerecorder.h"
 #include "platform/programdirectory.h"
 #include "testdatabase.h"
@@ -197,6 +198,52 @@ private slots:
         for (const QStringList& row : before)
             QCOMPARE(t.value("SELECT password FROM security_tbl WHERE user_id = ?", {SqlParam::recordId(row[0])}),
                      row[1]);
+    }
+
+    // A login whose password hashing or verification fails (here for lack of memory) is reported, not read as a
+    // wrong password, and writes nothing. An unknown user name costs a verification too: it fails the same way.
+    void passwordFailuresAreReportedNotDenied_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("hashed password") << "Maria"
+                                         << "s3cret";
+        QTest::newRow("clear-text password to rewrite") << "Tom"
+                                                        << "plain pw";
+        QTest::newRow("unknown user name") << "Nobody"
+                                           << "s3cret";
+        QTest::newRow("account without a password") << "Nil"
+                                                    << "";
+    }
+    void passwordFailuresAreReportedNotDenied()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        TestDatabase t;
+        seedAccounts(t,
+                     {"Maria", "#hash:s3cret", "Administrator", "Tom", "plain pw", "Staff", "Nil", "<NULL>", "Staff"});
+        const QList<QStringList> before = t.rows("SELECT user_id, password FROM security_tbl");
+        MessageRecorder boxes;
+        frmsecurity w;
+        QVERIFY(w.Load());
+        w.show();
+        boxes.expect();
+        logIn(w, "Nobody", "first"); // makes the stand-in hash of no account while memory allows
+        boxes.clear();
+
+        boxes.expect();
+        {
+            MemoryLimit limit(16 << 20);
+            logIn(w, name, password);
+        }
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(boxes.shown()[0].text,
+                 QStringLiteral("Logging in failed. Nothing was changed.\n\nThere is not enough memory to do this."));
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.mainWindow());
+        QCOMPARE(w.txtusername->text(), name); // kept for another try
+        QCOMPARE(t.rows("SELECT user_id, password FROM security_tbl"), before);
     }
 
     void triesWithoutLimit()

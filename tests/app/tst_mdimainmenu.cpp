@@ -1,12 +1,15 @@
 #include "app/frmsysteminformation.h"
 #include "app/mdimainmenu.h"
 #include "data/databaseerror.h"
+#include "memorylimit.h"
 #include "messagerecorder.h"
 #include "platform/childwindow.h"
 #include "platform/programdirectory.h"
 #include "testdatabase.h"
 #include "testmain.h"
+#include "widgethelpers.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +215,9 @@ private slots:
         QTest::newRow("last day of year") << QDate(2024, 12, 31) << us << "Date: December-31-2024";
         QTest::newRow("month name of the locale") << QDate(2017, 3, 16) << QLocale(QLocale::German, QLocale::Germany)
                                                   << QString::fromUtf8("Date: März-16-2017");
+        // The month on its own, not the form a date uses inside a sentence ("5 марта").
+        QTest::newRow("stand-alone month name") << QDate(2017, 3, 5) << QLocale(QLocale::Russian, QLocale::Russia)
+                                                << QString::fromUtf8("Date: март-05-2017");
     }
     void dateCaption()
     {
@@ -277,6 +283,99 @@ private slots:
         QCOMPARE(catalog.loads, 2);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QVERIFY(w.mdiArea()->subWindowList().first()->isVisible());
+    }
+
+    // A window opens with the keyboard focus in its first field that takes it, also when shown again after CLOSE.
+    void windowOpensWithTheFocusInItsFirstField_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Customer") << "mnucustomer"
+                                  << "txtcustomername";
+        QTest::newRow("In-Coming, its code off until ADD") << "mnuInComing"
+                                                           << "txtProdName";
+        QTest::newRow("Out-Going") << "mnuOutGoing"
+                                   << "dtdate";
+        QTest::newRow("Stock on Hand") << "mnustockonhand"
+                                       << "cboclass";
+    }
+    void windowOpensWithTheFocusInItsFirstField()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, field);
+        TestDatabase t;
+        mdimainmenu w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int round = 0; round < 2; ++round) {
+            choose(w, command);
+            QWidget* child = w.mdiArea()->activeSubWindow()->widget();
+            QWidget* expected = control<QWidget>(child, field);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(focus && (focus == expected || expected->isAncestorOf(focus)),
+                     qPrintable(focus ? focus->objectName() + " " + focus->metaObject()->className() : "none"));
+            control<QWidget>(child, "CMDCLOSE")->setFocus();
+            click(child, "CMDCLOSE");
+        }
+    }
+
+    // Alt and a letter press the active window's button, before the menu title of the same letter (&ABOUT);
+    // two enabled buttons of one letter (&CANCEL, &CLOSE) keep Qt's moving of the focus between them.
+    void altLetterPressesTheActiveWindowsButton()
+    {
+        TestDatabase t;
+        mdimainmenu w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        choose(w, "mnucustomer");
+        QWidget* child = w.mdiArea()->activeSubWindow()->widget();
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, key, Qt::AltModifier);
+        };
+        press(Qt::Key_A);
+        QVERIFY(isEnabled(child, "cmdsave")); // ADD was pressed: adding
+        QVERIFY(!w.mnuabout->isVisible());
+        QVERIFY(w.isActiveWindow());
+
+        press(Qt::Key_C);
+        QWidget* first = QApplication::focusWidget();
+        press(Qt::Key_C);
+        QWidget* second = QApplication::focusWidget();
+        const QSet<QWidget*> cancelAndClose = {control<QWidget>(child, "CMDCANCEL"),
+                                               control<QWidget>(child, "CMDCLOSE")};
+        QCOMPARE((QSet<QWidget*>{first, second}), cancelAndClose);
+        QVERIFY(child->isVisible());
+        QVERIFY(isEnabled(child, "cmdsave")); // neither was pressed
+
+        click(child, "CMDCANCEL"); // idle: ADD and CANCEL off, CLOSE alone has C
+        press(Qt::Key_C);
+        QVERIFY(!child->isVisible());
+    }
+
+    // A load that runs out of memory does not leave a silently empty window: it is reported and no window stays.
+    void loadOutOfMemoryIsReported()
+    {
+        TestDatabase t;
+        t.db().Execute(
+            "INSERT INTO customer_table (customer_name, address) VALUES ('Big', printf('%.*c', 80000000, 'x'))");
+        mdimainmenu w;
+        w.show();
+        MessageRecorder messages;
+        messages.expect();
+        {
+            MemoryLimit limit(40 << 20);
+            choose(w, "mnucustomer");
+        }
+        QCOMPARE(
+            messages.texts(),
+            QStringList{"Opening the window failed. Nothing was changed.\n\nThere is not enough memory to do this."});
+        deleteClosedWindows();
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+
+        choose(w, "mnucustomer"); // with memory enough, the next command opens it
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
     }
 
     void existingWindowComesToFront()

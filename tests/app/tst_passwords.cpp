@@ -1,6 +1,8 @@
 #include "app/passwords.h"
+#include "memorylimit.h"
 #include "testmain.h"
 
+#include <new>
 #include <sodium.h>
 
 class TestPasswords : public QObject
@@ -14,6 +16,19 @@ private slots:
         QVERIFY(a.startsWith("$argon2id$v=19$m="));
         QVERIFY(a != b);
         QVERIFY(!a.contains("secret"));
+    }
+
+    // Hashing and verification need 64 MB each: without it they fail, and a failed verification is no wrong password.
+    void failuresForLackOfMemoryThrow()
+    {
+        const QString stored = HashPassword("s3cret");
+        VerifyAgainstNoAccount("x"); // its hash is made once, here
+        MemoryLimit limit(16 << 20);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, HashPassword("x"));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, VerifyPassword("s3cret", stored));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, VerifyAgainstNoAccount("x"));
+        // Clear text needs no such memory.
+        QVERIFY(VerifyPassword("plain", "plain").right);
     }
 
     void verify_data()

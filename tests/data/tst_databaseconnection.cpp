@@ -1,11 +1,38 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
+#include "data/textrules.h"
+#include "data/values.h"
+#include "ordinaryuser.h"
 #include "platform/programdirectory.h"
 #include "testdatabase.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <sqlite3.h>
+
+namespace {
+
+// Open, run as an ordinary user on the folder `shop`, must refuse naming the file or the folder, and write nothing.
+void expectOpenRefused(const QString& shop, const QString& named)
+{
+    setProgramDirectoryOverride(shop);
+    const auto restore = qScopeGuard([] { setProgramDirectoryOverride({}); });
+    DatabaseConnection db;
+    try {
+        db.Open();
+        QFAIL("Open succeeded");
+    } catch (const DatabaseError& e) {
+        const QString expected = named == "folder" ? QStringLiteral("the folder %1 is read-only").arg(shop)
+                                                   : shop + QStringLiteral("/inventory.mdb");
+        QVERIFY2(e.driverText().contains("readonly") && e.driverText().contains(expected), qPrintable(e.driverText()));
+    }
+    QVERIFY(!db.isOpen());
+    QVERIFY(!QFile::exists(shop + "/inventory.mdb-journal"));
+}
+
+} // namespace
 
 class TestDatabaseConnection : public QObject
 {
@@ -50,14 +77,87 @@ private slots:
         setProgramDirectoryOverride({});
     }
 
-    void openRefusesReadOnlyFile()
+    // A file or a folder the user may not write is refused at open, with a message that names it, rather than at the
+    // first save. Checked as an ordinary user: root may write anywhere.
+    void openRefusesWhatCannotBeWritten_data()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes read-only files");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("read-only file") << "file";
+        QTest::newRow("read-only folder") << "folder";
+    }
+    void openRefusesWhatCannotBeWritten()
+    {
+        QFETCH(QString, named);
+        if (!handedOverValue().isEmpty()) { // the child run as "nobody"
+            expectOpenRefused(handedOverValue(), named);
+            return;
+        }
+        QTemporaryDir dir;
+        openToOrdinaryUser(dir.path());
+        const QString shop = dir.filePath("shop");
+        const QString file = shop + "/inventory.mdb";
+        QVERIFY(QDir().mkdir(shop));
+        {
+            DatabaseConnection db;
+            db.OpenFile(file, true);
+            createSchema(db);
+        }
+        handToOrdinaryUser(shop);
+        handToOrdinaryUser(file);
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto writable = readOnly | QFile::WriteOwner;
+        const auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(file, named == "file" ? readOnly : writable);
+        QFile::setPermissions(shop, (named == "folder" ? readOnly : writable) | enter);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(shop, writable | enter); });
+        if (runningAsRoot())
+            RERUN_AS_ORDINARY_USER(shop);
+        else
+            expectOpenRefused(shop, named);
+    }
+
+    // A connection whose file was moved or deleted since it opened it says so, not that the file is read-only.
+    void movedOrDeletedFileIsReportedAsSuch_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("moved") << true;
+        QTest::newRow("deleted") << false;
+    }
+    void movedOrDeletedFileIsReportedAsSuch()
+    {
+        QFETCH(bool, moved);
         TestDatabase t;
-        QFile::setPermissions(t.path(), QFile::ReadOwner);
+        DatabaseConnection db;
+        db.Open();
+        if (moved)
+            QVERIFY(QFile::rename(t.path(), t.directory() + "/elsewhere.mdb"));
+        else
+            QVERIFY(QFile::remove(t.path()));
+        try {
+            db.Execute("insert into customer_table (customer_name) values (?)", {"x"});
+            QFAIL("the insert succeeded");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.driverText().contains("moved or deleted") && e.driverText().contains(t.path()) &&
+                         !e.driverText().contains("readonly"),
+                     qPrintable(e.driverText()));
+        }
+    }
+
+    // A window's connection that could not be opened at its load opens at its next command.
+    void failedOpenIsTriedAgainAtTheNextStatement()
+    {
+        TestDatabase t;
+        const QString away = t.directory() + "/away.mdb";
+        QVERIFY(QFile::rename(t.path(), away));
         DatabaseConnection db;
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db.Open());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.Query("select count(*) from customer_table"));
+        QVERIFY(QFile::rename(away, t.path()));
+        db.Query("select count(*) from customer_table");
+        QCOMPARE(db.FieldText(0), QStringLiteral("0"));
+        QVERIFY(db.isOpen());
+        db.Close(); // closed on purpose: stays closed
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.Query("select count(*) from customer_table"));
     }
 
     void openReportsALockedDatabase()
@@ -174,6 +274,86 @@ private slots:
         QVERIFY2(plan.last().last().contains("USING INDEX"), qPrintable(plan.last().last()));
     }
 
+    // "Begins with" as a range of the column's index under the program's comparison, filtered by LIKE ... ESCAPE.
+    void beginsWithMatchesInEveryAlphabet_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("expected"); // the matching names, in the column's order, joined by "|"
+        QTest::newRow("ascii, other case") << "APF"
+                                           << "Apfel|apfelbaum";
+        QTest::newRow("umlaut, other case") << "äPF"
+                                            << "Äpfel|äpfelmus";
+        QTest::newRow("greek, other case") << "σοφ"
+                                           << "σοφία|ΣΟΦΌΣ";
+        QTest::newRow("percent is a character") << "100%"
+                                                << "100% cotton";
+        QTest::newRow("underscore is a character") << "a_"
+                                                   << "a_b";
+        QTest::newRow("backslash is a character") << "back\\"
+                                                  << "back\\slash";
+        QTest::newRow("whole name") << "zebra"
+                                    << "Zebra";
+        QTest::newRow("no match") << "q"
+                                  << "";
+        QTest::newRow("empty prefix") << ""
+                                      << "100 percent|100% cotton|a_b|Apfel|apfelbaum|axb|back\\slash|Zebra|Äpfel|"
+                                         "äpfelmus|σοφία|ΣΟΦΌΣ";
+        QTest::newRow("highest code point") << QString::fromUcs4(U"\U0010FFFF") << QString::fromUcs4(U"\U0010FFFFend");
+    }
+    void beginsWithMatchesInEveryAlphabet()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, expected);
+        TestDatabase t;
+        for (const char* name : {"Äpfel", "äpfelmus", "Apfel", "apfelbaum", "Zebra", "100% cotton", "100 percent",
+                                 "a_b", "axb", "back\\slash", "σοφία", "ΣΟΦΌΣ"})
+            t.insert("customer_table", {"customer_name"}, {QString::fromUtf8(name)});
+        t.insert("customer_table", {"customer_name"}, {QString::fromUcs4(U"\U0010FFFFend")});
+        const PrefixCondition condition = beginsWith("customer_name", prefix);
+        const QString sql =
+            "select customer_name from customer_table where " + condition.sql + " order by customer_name";
+        QStringList found;
+        for (const QStringList& row : t.rows(sql, condition.params))
+            found << row.first();
+        if (prefix.isEmpty())
+            found.removeLast(); // the name beyond every alphabet
+        QCOMPARE(found.join('|'), expected);
+        const QList<QStringList> plan = t.rows("EXPLAIN QUERY PLAN " + sql, condition.params);
+        QVERIFY2(plan.first().last().contains("INDEX idx_customer_table_customer_name (customer_name>?"),
+                 qPrintable(plan.first().last()));
+    }
+
+    // datekey() orders date texts as dates under the regional settings of the moment; texts that are no date first.
+    void dateKeyOrdersChronologically_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("texts"); // inserted in this order, IDs 1, 2, ..., then a NULL
+        QTest::addColumn<QString>("order");     // the IDs in the key's order, ties by ID
+        const QStringList us = {"1/10/2026",  "1/9/2026 3:00:00 PM",  "1/11/2026", "not a date", "1/9/2026", "",
+                                "12/31/2025", "1/10/2026 12:00:01 AM"};
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates) << us << "4,6,9,7,5,2,1,8,3";
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany)
+                                 << QStringList{"10.01.2026", "09.01.2026", "1/9/2026", "11.01.2026 08:00:00"}
+                                 << "3,5,2,1,4";
+    }
+    void dateKeyOrdersChronologically()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, order);
+        const QLocale saved;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+        TestDatabase t;
+        for (const QString& text : texts)
+            t.insert("product_table", {"DatenTime"}, {text});
+        t.insert("product_table", {"DatenTime"}, {QString()});
+        QCOMPARE(t.value(QStringLiteral("select group_concat(ID) from (select ID from product_table order by %1("
+                                        "DatenTime), ID)")
+                             .arg(DateKeyFunction)),
+                 order);
+    }
+
     void valuesGoAsParametersNeverAsSql()
     {
         TestDatabase t;
@@ -245,7 +425,9 @@ private slots:
                  QStringLiteral("code"));
         QCOMPARE(int(tableDefinitions().size()), 18);
         t.db().Execute("ALTER TABLE product_table RENAME COLUMN code TO item_code");
-        QCOMPARE(schemaProblems(t.db()).size(), 1);
+        const QStringList problems = schemaProblems(t.db());
+        QVERIFY2(problems.contains("table product_table has item_code at position 3 where code belongs"),
+                 qPrintable(problems.join('\n')));
     }
 };
 

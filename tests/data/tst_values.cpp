@@ -1,6 +1,9 @@
 #include "data/values.h"
 #include "testmain.h"
 
+#include <cmath>
+#include <stdexcept>
+
 class TestValues : public QObject
 {
     Q_OBJECT
@@ -27,7 +30,9 @@ private slots:
         QTest::newRow("sign only") << "-" << 0.0;
         QTest::newRow("comma is no point") << "3,5" << 3.0;
         QTest::newRow("stored with point") << "5.0" << 5.0;
-        QTest::newRow("overflow") << "1e999" << 0.0;
+        QTest::newRow("overflow") << "1e999" << qInf();
+        QTest::newRow("negative overflow") << "-1e999 boxes" << -qInf();
+        QTest::newRow("underflow") << "1e-999" << 0.0;
         QTest::newRow("non-ascii digit") << "٣" << 0.0;
     }
     void leadingNumberReadsTheLeadingPart()
@@ -49,12 +54,45 @@ private slots:
         QTest::newRow("binary noise") << (5.1 - 2.0) << "3.1";
         QTest::newRow("million") << 1000000.0 << "1000000";
         QTest::newRow("fraction") << 0.125 << "0.125";
+        QTest::newRow("noise of a sum") << (0.1 + 0.2) << "0.3";
+        QTest::newRow("more than fifteen digits") << (12345678901234567.0 - 1) << "12345678901234568";
+        QTest::newRow("two thirds") << (2.0 / 3) << "0.6666666666666666";
+        QTest::newRow("huge") << 1e300 << "1e+300";
+        QTest::newRow("tiny") << 1e-300 << "1e-300";
     }
     void numberTextIsShortestWithPoint()
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(numberText(value), expected);
+    }
+
+    void numberTextReadsBackExactlyOrWithinOneUnit_data()
+    {
+        QTest::addColumn<double>("value");
+        for (const double v :
+             {0.1 + 0.2, 5.1 - 2.0, 2.0 / 3, 1e22 / 3, -7.0 / 9, 123456789.123456789, 9007199254740993.0})
+            QTest::addRow("%.17g", v) << v;
+    }
+    void numberTextReadsBackExactlyOrWithinOneUnit()
+    {
+        QFETCH(double, value);
+        const double back = leadingNumber(numberText(value));
+        QVERIFY2(std::fabs(back - value) <= std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value),
+                 qPrintable(numberText(value)));
+    }
+
+    void numberTextRefusesWhatIsNotFinite_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("infinite") << qInf();
+        QTest::newRow("minus infinite") << -qInf();
+        QTest::newRow("not a number") << qQNaN();
+    }
+    void numberTextRefusesWhatIsNotFinite()
+    {
+        QFETCH(double, value);
+        QVERIFY_THROWS_EXCEPTION(std::range_error, numberText(value));
     }
 
     void numberTextReadsBackUnderAnyLocale()

@@ -9,10 +9,27 @@
 
 #include <memory>
 #include <QPlainTextEdit>
+#include <stdexcept>
 
 using Answer = MessageBox::Answer;
 
 namespace {
+
+// A window that writes columns its own way, as the user-account window writes a password as its hash.
+class WritesItsOwnWay : public frmcustomermaintenance
+{
+public:
+    std::function<std::optional<SqlParam>(const RecordField&)> how;
+
+protected:
+    std::optional<SqlParam> savedValue(const RecordField& field, bool inserting) const override
+    {
+        if (std::optional<SqlParam> own = how(field))
+            return own;
+        return field.column == "terms" ? std::nullopt : frmcustomermaintenance::savedValue(field, inserting);
+    }
+};
+
 const QStringList Customer = {"customer_name", "address", "contact_person", "contact_number", "credit_limit", "terms"};
 
 const QStringList Buttons = {"cmdadd", "CMDEDIT", "cmddelete", "cmdsave", "CMDCANCEL"};
@@ -27,9 +44,9 @@ class TestCustomerMaintenance : public QObject
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<frmcustomermaintenance> w;
 
-    void open()
+    void open(std::unique_ptr<frmcustomermaintenance> window = std::make_unique<frmcustomermaintenance>())
     {
-        w = std::make_unique<frmcustomermaintenance>();
+        w = std::move(window);
         w->Load();
         w->show();
     }
@@ -132,7 +149,8 @@ private slots:
                  (QList<QStringList>{{"New Co", "Line 1\nLine 2", "Cy", "", "", ""}}));
         QCOMPARE(listRows(list()).value(1), QStringLiteral("3|New Co|Line 1\nLine 2|Cy||"));
         QCOMPARE(comboEntries(w.get(), "txtcustomername"), (QStringList{"Acme Supplies", "New Co", "Zeta Traders"}));
-        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("1")); // SAVE leaves the ID box as it was
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("1"));         // SAVE leaves the ID box as it was
+        QCOMPARE(w->focusWidget(), control<QWidget>(w.get(), "cmdadd")); // ready for the next record
 
         // EDIT, rename through the search field, SAVE: the row of the shown ID is renamed.
         list()->clickRow(1);
@@ -144,6 +162,232 @@ private slots:
         QCOMPARE(messages.shown().last().text, QStringLiteral("Existing Record has been updated"));
         QCOMPARE(t->value("select customer_name from customer_table where ID = 3"), QStringLiteral("Newer Co"));
         QCOMPARE(t->count("customer_table"), 3);
+    }
+
+    // EDIT's SAVE writes only while the row still holds what was copied into the fields (by a list click or FIND):
+    // a row deleted meanwhile is said to be gone, a row changed meanwhile (shown or hidden column) is shown anew.
+    void editSaveWritesOnlyOverTheRowShown_data()
+    {
+        QTest::addColumn<QString>("copiedBy");
+        QTest::addColumn<QString>("meanwhile"); // run by another program between the copy and SAVE
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored"); // contact_person, terms of ID 1 afterwards; "<none>" when gone
+        const QString updated = "Existing Record has been updated";
+        for (const char* by : {"click", "find"}) {
+            QTest::addRow("%s, unchanged", by) << QString(by) << "" << updated << "Anna|30 days";
+            QTest::addRow("%s, deleted meanwhile", by)
+                << QString(by) << "delete from customer_table where ID = 1" << RecordGoneMessage << "<none>";
+            QTest::addRow("%s, changed meanwhile", by)
+                << QString(by) << "update customer_table set contact_person = 'Bea' where ID = 1"
+                << RecordChangedMessage << "Bea|30 days";
+            QTest::addRow("%s, hidden column changed meanwhile", by)
+                << QString(by) << "update customer_table set terms = 'net 60' where ID = 1" << RecordChangedMessage
+                << "Ann|net 60";
+        }
+    }
+    void editSaveWritesOnlyOverTheRowShown()
+    {
+        QFETCH(QString, copiedBy);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        open();
+        MessageRecorder messages;
+        if (copiedBy == "click") {
+            list()->clickRow(1); // Zeta, ID 1
+        } else {
+            typeInto(w.get(), "txtcustomername", "Zeta Traders");
+            click(w.get(), "cmdfind");
+        }
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtcontactperson", "Anna");
+        if (!meanwhile.isEmpty())
+            t->db().Execute(meanwhile);
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(t->value("select contact_person || '|' || terms from customer_table where ID = 1"), stored);
+        QCOMPARE(t->count("customer_table"), stored == "<none>" ? 1 : 2);
+        if (message == RecordChangedMessage) {
+            // The fields show the row as stored, and a second EDIT and SAVE goes through.
+            QCOMPARE(messages.shown()[0].icon, MessageBox::Icon::Warning);
+            QCOMPARE(textOf(w.get(), "txtcontactperson") + "|" + textOf(w.get(), "txtterms"), stored);
+            QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FTTFT"));
+            QVERIFY(listRows(list()).contains("1|Zeta Traders|1 Road|" + textOf(w.get(), "txtcontactperson") +
+                                              "|555-1|1000"));
+            click(w.get(), "CMDEDIT");
+            typeInto(w.get(), "txtcontactperson", "Anna");
+            messages.expect();
+            click(w.get(), "cmdsave");
+            QCOMPARE(messages.texts().last(), QStringLiteral("Existing Record has been updated"));
+            QCOMPARE(t->value("select contact_person from customer_table where ID = 1"), QStringLiteral("Anna"));
+        } else if (message == RecordGoneMessage) {
+            QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
+            QCOMPARE(list()->rowCount(), 1);
+        }
+    }
+
+    void deleteOfARecordAlreadyGone()
+    {
+        open();
+        MessageRecorder messages;
+        list()->clickRow(1);
+        t->db().Execute("delete from customer_table where ID = 1");
+        messages.expectYes();
+        messages.expect();
+        click(w.get(), "cmddelete");
+        QCOMPARE(messages.texts().last(), RecordGoneMessage);
+        QCOMPARE(messages.shown().last().icon, MessageBox::Icon::Warning);
+        QCOMPARE(list()->rowCount(), 1);
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
+    }
+
+    // A multi-line text goes back exactly as stored, or as typed: non-breaking spaces and CR LF line breaks stay.
+    void multiLineTextsAreWrittenBackExactly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // empty: the address is left as shown
+        QTest::addColumn<QString>("saved");
+        const QString nbsp = QString(QChar::Nbsp);
+        QTest::newRow("CR LF, untouched") << "1 Road\r\nTown\r\n"
+                                          << ""
+                                          << "1 Road\r\nTown\r\n";
+        QTest::newRow("non-breaking space, untouched") << "No" + nbsp + "5\nTown"
+                                                       << ""
+                                                       << "No" + nbsp + "5\nTown";
+        QTest::newRow("lone CR, untouched") << "a\rb"
+                                            << ""
+                                            << "a\rb";
+        QTest::newRow("CR LF, edited") << "1 Road\r\nTown"
+                                       << "2 Road\nTown"
+                                       << "2 Road\r\nTown";
+        QTest::newRow("non-breaking space typed") << "x"
+                                                  << "No" + nbsp + "7"
+                                                  << "No" + nbsp + "7";
+    }
+    void multiLineTextsAreWrittenBackExactly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        t->db().Execute("update customer_table set address = ? where ID = 1", {stored});
+        open();
+        MessageRecorder messages;
+        list()->clickRow(1);
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtcontactperson", "Anna");
+        if (!typed.isEmpty())
+            typeInto(w.get(), "txtaddress", typed);
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(t->value("select address from customer_table where ID = 1"), saved);
+    }
+
+    // The hook for columns a window writes its own way (a hash) or leaves out, with the edit guard intact.
+    void savedValueHookWritesColumnsItsOwnWay()
+    {
+        auto window = std::make_unique<WritesItsOwnWay>();
+        window->how = [](const RecordField& field) -> std::optional<SqlParam> {
+            if (field.column == "contact_number")
+                return SqlParam("hashed " + qobject_cast<QLineEdit*>(field.widget)->text());
+            return std::nullopt;
+        };
+        open(std::move(window));
+        MessageRecorder messages;
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtcustomername", "New Co");
+        typeInto(w.get(), "txtcontactnumber", "555-9");
+        typeInto(w.get(), "txtterms", "ignored");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(t->rows("select contact_number, terms from customer_table where ID = 3"),
+                 (QList<QStringList>{{"hashed 555-9", "<NULL>"}}));
+
+        list()->clickRow(2); // Zeta
+        click(w.get(), "CMDEDIT");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.texts().last(), QStringLiteral("Existing Record has been updated"));
+        QCOMPARE(t->rows("select contact_number, terms from customer_table where ID = 1"),
+                 (QList<QStringList>{{"hashed 555-1", "30 days"}}));
+    }
+
+    // Whatever a command raises is reported in the one error box, and nothing is written.
+    void everyFailureOfACommandIsReported_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("out of memory") << "memory"
+                                       << "There is not enough memory to do this.";
+        QTest::newRow("other") << "other"
+                               << "the hash could not be made";
+    }
+    void everyFailureOfACommandIsReported()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        auto window = std::make_unique<WritesItsOwnWay>();
+        window->how = [failure](const RecordField& field) -> std::optional<SqlParam> {
+            if (field.column != "contact_number")
+                return std::nullopt;
+            if (failure == "memory")
+                throw std::bad_alloc();
+            throw std::runtime_error("the hash could not be made");
+        };
+        open(std::move(window));
+        MessageRecorder messages;
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtcustomername", "Kept Ltd");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(messages.shown()[0].text, "Saving the new record failed. Nothing was changed.\n\n" + reason);
+        QCOMPARE(t->count("customer_table"), 2);
+        QCOMPARE(textOf(w.get(), "txtcustomername"), QStringLiteral("Kept Ltd"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FFFTT"));
+    }
+
+    // A SAVE that committed is not reported as "Nothing was changed" when the refresh after it fails.
+    void refreshFailureAfterASaveDoesNotDenyTheSave()
+    {
+        open();
+        MessageRecorder messages;
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtcustomername", "Saved Ltd");
+        messages.whileShown([&](const MessageBox::Shown& box) {
+            if (box.text == "New Record has been saved")
+                t->db().Execute("ALTER TABLE customer_table RENAME TO customer_away");
+        });
+        for (int i = 0; i < 3; ++i)
+            messages.expect();
+        click(w.get(), "cmdsave");
+        messages.whileShown({});
+        t->db().Execute("ALTER TABLE customer_away RENAME TO customer_table");
+        QCOMPARE(messages.texts().first(), QStringLiteral("New Record has been saved"));
+        QCOMPARE(messages.shown().size(), 3);
+        for (const MessageBox::Shown& box : messages.shown().mid(1)) {
+            QVERIFY2(box.text.startsWith("Refreshing the ") && !box.text.contains("Nothing was changed"),
+                     qPrintable(box.text));
+        }
+        QCOMPARE(t->value("select customer_name from customer_table where ID = 3"), QStringLiteral("Saved Ltd"));
+    }
+
+    // A window whose connection could not be opened at its load opens it at its next command.
+    void connectionOpensAtTheNextCommand()
+    {
+        const QString away = t->directory() + "/away.mdb";
+        QVERIFY(QFile::rename(t->path(), away));
+        open();
+        QCOMPARE(list()->rowCount(), 0);
+        QVERIFY(QFile::rename(away, t->path()));
+        MessageRecorder messages;
+        typeInto(w.get(), "txtcustomername", "Zeta Traders");
+        click(w.get(), "cmdfind");
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("1"));
+        click(w.get(), "CMDEDIT");
+        click(w.get(), "CMDCANCEL");
+        QCOMPARE(list()->rowCount(), 2);
     }
 
     void emptySaveStoresEmptyTexts()
@@ -351,6 +595,42 @@ private slots:
 
         typeInto(w.get(), "cmbCustProd", "bolt"); // matches the first stored "Bolt"
         QCOMPARE(textOf(w.get(), "txtidCustProduct"), QStringLiteral("1"));
+    }
+
+    // An error box quotes a typed value by its first line, at most 80 characters of it.
+    void errorBoxesQuoteTypedValuesShortly()
+    {
+        open();
+        MessageRecorder messages;
+        t->db().Execute("ALTER TABLE Customer_Product RENAME TO products_away");
+        const QString typed = QString(1 << 20, 'x');
+        messages.expect();
+        control<QComboBox>(w.get(), "cmbCustProd")->setEditText(typed); // its lookup fails
+        messages.expect();
+        click(w.get(), "cmdCustProdAdd");
+        t->db().Execute("ALTER TABLE products_away RENAME TO Customer_Product");
+        QCOMPARE(messages.shown().size(), 2);
+        const QString quoted = "\"" + QString(80, 'x') + QChar(0x2026) + "\"";
+        QVERIFY2(messages.shown()[0].text.startsWith("Looking up " + quoted + " failed."),
+                 qPrintable(messages.shown()[0].text.left(200)));
+        QVERIFY2(messages.shown()[1].text.startsWith("Adding " + quoted + " failed."),
+                 qPrintable(messages.shown()[1].text.left(200)));
+        for (const MessageBox::Shown& box : messages.shown())
+            QVERIFY(box.text.size() < 300);
+    }
+
+    // "-" ignores errors, also those of the lookup its emptying of the box runs.
+    void choiceRemoveShowsNoBoxFromItsLookup()
+    {
+        t->insert("Customer_Product", {"Product_Name"}, {"Bolt"});
+        open();
+        chooseEntry(w.get(), "cmbCustProd", "Bolt");
+        t->db().Execute("ALTER TABLE Customer_Product RENAME TO products_away");
+        MessageRecorder messages; // fails the test on any box
+        click(w.get(), "cmdCustProdRemove");
+        QCOMPARE(messages.shown().size(), 0);
+        QCOMPARE(textOf(w.get(), "cmbCustProd"), QString());
+        t->db().Execute("ALTER TABLE products_away RENAME TO Customer_Product");
     }
 
     void choiceRemoveTakesTheMatchedValueOnly_data()

@@ -5,34 +5,9 @@
 
 #include <QDir>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
-
-// Runs one of poppler's tools and gives what it printed.
-QString poppler(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning("%s failed (scripts/setup installs poppler-utils): %s", qPrintable(tool),
-                 qPrintable(process.errorString() + QString::fromUtf8(process.readAllStandardError())));
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString& path, const QString& field)
-{
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
-    return line.match(poppler("pdfinfo", {path})).captured(1).trimmed();
-}
-
-QString pdfText(const QString& path)
-{
-    return poppler("pdftotext", {"-layout", path, "-"});
-}
 
 // The words of a line, as pdftotext lays them out, with runs of blanks between columns.
 QStringList columnsOf(const QString& line)

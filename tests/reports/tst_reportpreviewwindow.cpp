@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
 
@@ -200,6 +201,24 @@ private slots:
         QCOMPARE(boxes.shown().first().title, QStringLiteral("Save as PDF"));
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Critical);
         QVERIFY(boxes.shown().first().text.contains("customers.pdf"));
+    }
+
+    void printFailureIsShown()
+    {
+        addReportRows(*t, DataReport1(), 3);
+        open(DataReport1(), sheet(QPageSize::A4));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QTemporaryDir dir;
+        printer.setOutputFileName(dir.filePath("missing/customers.pdf"));
+        MessageRecorder boxes;
+        boxes.expect();
+        QVERIFY(!w->printOn(printer, 1, 1));
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("Print"));
+        QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Critical);
+        QVERIFY(boxes.shown().first().text.startsWith("The report could not be printed."));
+        QVERIFY(w->findChild<QAction*>("print")->isEnabled());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/listview.h"
 #include "recordcommands.h"
 #include "stock/frmproductmaintenance.h"
+#include "stock/frmsupplierdelivery.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -248,6 +249,44 @@ private slots:
         typeInto(w.get(), box, QString());
         QTest::keyClicks(control<QComboBox>(w.get(), box)->lineEdit(), typed);
         QCOMPARE(textOf(w.get(), box), shown);
+    }
+
+    // In-Coming keeps its list while Out-Going lowers a stock row: an EDIT of the row clicked in the older list must
+    // not write the older quantity back.
+    void editAfterAnIssueElsewhereDoesNotUndoIt()
+    {
+        open();
+        MessageRecorder messages;
+        frmsupplierdelivery outgoing;
+        outgoing.Load();
+        outgoing.show();
+        click(&outgoing, "cmdadd");
+        chooseEntry(&outgoing, "txtCategory", "Bolts");
+        typeInto(&outgoing, "txtquantity", "3");
+        messages.expect();
+        messages.expect();
+        click(&outgoing, "cmdsave");
+        QCOMPARE(t->value("select qty from product_table where ID = 3"), QStringLiteral("4"));
+
+        list()->clickRow(1); // B-2, ID 3, listed with 7 before the issue
+        QCOMPARE(textOf(w.get(), "txtqty"), QStringLiteral("7"));
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtsellingprice", "3.5");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.texts().last(), RecordChangedMessage);
+        QCOMPARE(t->rows("select qty, selling_price from product_table where ID = 3"),
+                 (QList<QStringList>{{"4", "3"}}));
+        QCOMPARE(textOf(w.get(), "txtqty"), QStringLiteral("4"));
+        QCOMPARE(textOf(w.get(), "txtsellingprice"), QStringLiteral("3"));
+
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtsellingprice", "3.5");
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.texts().last(), QStringLiteral("Existing Record has been updated"));
+        QCOMPARE(t->rows("select qty, selling_price from product_table where ID = 3"),
+                 (QList<QStringList>{{"4", "3.5"}}));
     }
 
     void deleteRemovesTheShownRowAfterYes()

@@ -229,6 +229,120 @@ private slots:
         QCOMPARE(textOf(w.get(), "cmbProduct"), QStringLiteral("Widget"));
         QCOMPARE(textOf(w.get(), "txtCategory"), QStringLiteral("Bolts"));
         QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("1"));
+        QCOMPARE(w->focusWidget(), control<QWidget>(w.get(), "cmdadd")); // ready for the next issue
+    }
+
+    // Receipts on the 9th, 10th and 11th: their date texts sort "1/10", "1/11", "1/9", but the issue comes off the
+    // stock received last.
+    void issueComesOffTheLatestReceipt()
+    {
+        const QList<QDate> days = {QDate(2026, 1, 11), QDate(2026, 1, 9), QDate(2026, 1, 10)};
+        for (const QDate& day : days)
+            t->insert("product_table", StockColumns,
+                      {"Acme", "Hinges", "5", dateText(QDateTime(day, QTime(9, 0))), "H", "Hinge"});
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Hinges");
+        QCOMPARE(stockColumn(0), QStringLiteral("1/9/2026 9:00:00 AM,1/10/2026 9:00:00 AM,1/11/2026 9:00:00 AM"));
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("5"));
+        typeInto(w.get(), "txtquantity", "2");
+        messages->expect();
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(t->value("select group_concat(qty, ',') from product_table where ID >= 5"), QStringLiteral("3,5,5"));
+    }
+
+    // Only choosing an entry (the pop-up, the arrow keys) chooses; a typed category, even one equal to an entry,
+    // reloads nothing, and SAVE refuses while the category shown is not the stock row's.
+    void onlyChoosingAnEntryChooses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("stockIds"); // the stock list afterwards, by ID
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("chosen from the pop-up") << "popup"
+                                                << "4,2,3" << true;
+        QTest::newRow("chosen with the arrow key") << "arrow"
+                                                   << "4,2,3" << true;
+        QTest::newRow("typed equal to an entry, Enter") << "enter"
+                                                        << "4,3,2,1" << false;
+        QTest::newRow("typed equal to an entry, box left") << "leave"
+                                                           << "4,3,2,1" << false;
+        QTest::newRow("typed after a choice") << "typed after"
+                                              << "4,2,3" << false;
+        QTest::newRow("another entry typed after a choice, Enter") << "entry after"
+                                                                   << "4,2,3" << false;
+    }
+    void onlyChoosingAnEntryChooses()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, stockIds);
+        QFETCH(bool, saved);
+        open();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        click(w.get(), "cmdadd");
+        auto* box = control<QComboBox>(w.get(), "txtCategory");
+        box->setFocus();
+        if (how == "popup" || how == "typed after" || how == "entry after") {
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+        } else if (how == "arrow") {
+            box->setCurrentIndex(0);            // "Bolts", not chosen yet
+            QTest::keyClick(box, Qt::Key_Down); // the second "Bolts": chosen
+        } else {
+            typeInto(w.get(), "txtCategory", "Bolts");
+        }
+        if (how == "typed after")
+            typeInto(w.get(), "txtCategory", "Nutz");
+        if (how == "entry after")
+            typeInto(w.get(), "txtCategory", "Nuts");
+        if (how == "enter" || how == "entry after")
+            QTest::keyClick(box, Qt::Key_Return);
+        if (how == "leave")
+            control<QWidget>(w.get(), "txtquantity")->setFocus();
+        QCOMPARE(stockColumn(11), stockIds);
+
+        typeInto(w.get(), "txtquantity", "1");
+        const int journalRows = t->count("OutGoing_Delivery");
+        messages->expect();
+        if (saved)
+            messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages->texts().first(), saved ? QStringLiteral("New Record has been saved") : NoStockRow);
+        QCOMPARE(t->count("OutGoing_Delivery"), journalRows + (saved ? 1 : 0));
+        QCOMPARE(qtyOf(3), saved ? QStringLiteral("6") : QStringLiteral("7"));
+    }
+
+    // A quantity, a stock or a result beyond computing is refused; nothing is written.
+    void quantitiesBeyondComputingAreRefused_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed too large") << "7"
+                                         << "1e999";
+        QTest::newRow("typed too small") << "7"
+                                         << "-1e999";
+        QTest::newRow("stock too large") << "1e999"
+                                         << "1";
+        QTest::newRow("result too large") << "-1.5e308"
+                                          << "1.5e308";
+    }
+    void quantitiesBeyondComputingAreRefused()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        t->db().Execute("update product_table set qty = ? where ID = 3", {stored});
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Bolts");
+        typeInto(w.get(), "txtquantity", typed);
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages->texts(), QStringList{"The quantity is too large to calculate with, so nothing was saved."});
+        QCOMPARE(messages->shown()[0].icon, Icon::Warning);
+        QCOMPARE(t->count("OutGoing_Delivery"), 2);
+        QCOMPARE(qtyOf(3), stored);
+        QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
+        QCOMPARE(textOf(w.get(), "txtquantity"), typed);
     }
 
     // The stock row starts at 'stored'; 'typed' is issued; the critical level is what the hidden box holds.
@@ -269,6 +383,16 @@ private slots:
                                  << ""
                                  << "1.5"
                                  << "on going";
+        QTest::newRow("binary noise hidden") << "5.1"
+                                             << "2"
+                                             << ""
+                                             << "3.1"
+                                             << "on going";
+        QTest::newRow("more than fifteen digits kept") << "12345678901234567"
+                                                       << "1"
+                                                       << ""
+                                                       << "12345678901234568"
+                                                       << "on going";
         QTest::newRow("stock of letters") << "many"
                                           << "2"
                                           << ""
@@ -461,6 +585,21 @@ private slots:
         QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
         QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2016"));
         QCOMPARE(textOf(w.get(), "cbosuppliername"), QStringLiteral("Zenith"));
+    }
+
+    // A journal row deleted by another window meanwhile: DELETE says it no longer exists and refreshes the list.
+    void deleteOfARowAlreadyGone()
+    {
+        open();
+        journal()->clickRow(1); // ID 1
+        t->db().Execute("delete from OutGoing_Delivery where ID = 1");
+        messages->expectYes();
+        messages->expect();
+        click(w.get(), "cmddelete");
+        QCOMPARE(messages->texts().last(), RecordGoneMessage);
+        QCOMPARE(messages->shown().last().icon, Icon::Warning);
+        QCOMPARE(listRows(journal()).size(), 1);
+        QCOMPARE(flags(w.get(), Buttons), Idle);
     }
 
     void deleteAnsweredNoChangesNothing()

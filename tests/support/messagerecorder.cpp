@@ -6,6 +6,8 @@ MessageRecorder::MessageRecorder()
 {
     MessageBox::setTestHandler([this](const MessageBox::Shown& box) {
         m_shown << box;
+        if (m_whileShown)
+            m_whileShown(box);
         if (m_queue.isEmpty()) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected message box: \"%1\" (%2)").arg(box.text, box.title)),
                          __FILE__, __LINE__);

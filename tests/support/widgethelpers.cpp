@@ -1,5 +1,6 @@
 #include "widgethelpers.h"
 
+#include "platform/entrychoice.h"
 #include "platform/listview.h"
 
 #include <QDateTimeEdit>
@@ -51,8 +52,16 @@ void chooseEntry(QObject* window, const QString& boxName, const QString& entry)
     auto* box = control<QComboBox>(window, boxName);
     const int index = box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
     QVERIFY2(index >= 0, qPrintable(QStringLiteral("%1 has no entry %2").arg(boxName, entry)));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+    if (!box->isVisible()) {
+        EntryChoice::of(box)->choose(index);
+        return;
+    }
+    // From the box's pop-up, with the keyboard, as a user picks it.
+    box->showPopup();
+    QVERIFY2(box->view()->isVisible(), qPrintable(boxName + ": the pop-up did not open"));
+    box->view()->setCurrentIndex(box->model()->index(index, box->modelColumn()));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QVERIFY2(!box->view()->isVisible(), qPrintable(boxName + ": the pop-up did not close"));
 }
 
 QString textOf(QObject* window, const QString& objectName)

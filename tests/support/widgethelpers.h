@@ -22,7 +22,7 @@ void click(QObject* window, const QString& buttonName);
 // Types text into a line edit or editable box, replacing what it held, one key at a time
 // (a box's own handlers may change the text as it is typed).
 void typeInto(QObject* window, const QString& objectName, const QString& text);
-// Chooses an entry of a drop-down box by its text, as picking it from the list does.
+// Chooses an entry of a drop-down box by its text, as picking it from the pop-up with the keyboard does.
 void chooseEntry(QObject* window, const QString& boxName, const QString& entry);
 // The text of a line edit, editable box or text edit.
 QString textOf(QObject* window, const QString& objectName);

@@ -1,13 +1,19 @@
 #include "app/passwords.h"
 #include "data/databaseconnection.h"
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "data/values.h"
+#include "foreignconnection.h"
+#include "ordinaryuser.h"
 #include "testmain.h"
 
+#include <algorithm>
+#include <cstring>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +79,16 @@ int count(DatabaseConnection& db, const QString& table)
     return value(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
 }
 
+// Another program's idea of the collation's name: plain byte order.
+int byteOrder(void*, int length1, const void* data1, int length2, const void* data2)
+{
+    const int common = std::min(length1, length2);
+    const int c = std::memcmp(data1, data2, size_t(common));
+    return c != 0 ? c : length1 - length2;
+}
+
+const QStringList SomeNames = {"Äpfel", "äpfelmus", "Öl", "Zoo", "apfel", "Émile", "élan", "Σοφία", "Москва", "Ürün"};
+
 } // namespace
 
 class TestInventoryDb : public QObject
@@ -89,7 +105,7 @@ private slots:
         const Run run = runTool({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         for (const char* word :
-             {"Usage: inventory-db", "init", "--admin", "--password-stdin", "demo", "--rows", "check"})
+             {"Usage: inventory-db", "init", "--admin", "--password-stdin", "demo", "--rows", "check", "repair"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -178,6 +194,8 @@ private slots:
         QTest::newRow("check a missing file") << QStringList{"check", "--file", x} << QByteArray() << none;
         QTest::newRow("check a letter") << QStringList{"check", "--file", x} << QByteArray() << letter;
         QTest::newRow("check an empty file") << QStringList{"check", "--file", x} << QByteArray() << QByteArray();
+        QTest::newRow("repair a missing file") << QStringList{"repair", "--file", x} << QByteArray() << none;
+        QTest::newRow("repair a letter") << QStringList{"repair", "--file", x} << QByteArray() << letter;
     }
     void refusesWithOneLineAndLeavesFilesAlone()
     {
@@ -294,6 +312,105 @@ private slots:
         process.terminate();
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    // A file another program changed: check (read-only) names the fault, repair mends it, check then passes.
+    void checkAndRepairFilesOtherProgramsTouched_data()
+    {
+        QTest::addColumn<QString>("touch");
+        QTest::addColumn<QString>("problem");  // a line check reports
+        QTest::addColumn<QString>("repaired"); // a line repair reports
+        QTest::newRow("made with SQLite's NOCASE")
+            << "old"
+            << "column customer_table.customer_name compares text by NOCASE, not by the program's INVNOCASE"
+            << "Converted to the program's text comparison: ";
+        QTest::newRow("indexes rebuilt by another rule") << "reindexed"
+                                                         << "Integrity: "
+                                                         << "Rebuilt every index";
+        QTest::newRow("index dropped") << "dropped"
+                                       << "index idx_customer_table_customer_name on customer_table (customer_name) "
+                                          "is missing"
+                                       << "Added the missing index idx_customer_table_customer_name";
+    }
+    void checkAndRepairFilesOtherProgramsTouched()
+    {
+        QFETCH(QString, touch);
+        QFETCH(QString, problem);
+        QFETCH(QString, repaired);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.mdb");
+        if (touch == "old") {
+            createOldStyleDatabase(path);
+            ForeignConnection old(path);
+            for (const QString& name : SomeNames)
+                QCOMPARE(old.run("INSERT INTO customer_table (customer_name) VALUES (?)", {name}), QString());
+        } else {
+            {
+                DatabaseConnection db;
+                db.OpenFile(path, true);
+                createSchema(db);
+                for (const QString& name : SomeNames)
+                    db.Execute("INSERT INTO customer_table (customer_name) VALUES (?)", {name});
+                if (touch == "dropped")
+                    db.Execute("DROP INDEX idx_customer_table_customer_name");
+            }
+            if (touch == "reindexed") {
+                ForeignConnection other(path);
+                sqlite3_create_collation(other.handle(), TextCollation.toUtf8().constData(), SQLITE_UTF8, nullptr,
+                                         byteOrder);
+                QCOMPARE(other.run("REINDEX"), QString());
+            }
+        }
+
+        const QByteArray before = contents(path);
+        const Run check = runTool({"check", "--file", path});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.out.contains(problem), qPrintable(check.out));
+        QVERIFY(check.out.contains("Result: the database has problems"));
+        QCOMPARE(contents(path), before);
+
+        const Run repair = runTool({"repair", "--file", path});
+        QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
+        QVERIFY2(repair.out.contains(repaired), qPrintable(repair.out));
+        QVERIFY2(repair.out.contains("Result: the database is sound"), qPrintable(repair.out));
+        const Run again = runTool({"check", "--file", path});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.out));
+
+        DatabaseConnection db;
+        db.OpenFile(path);
+        QCOMPARE(count(db, "customer_table"), SomeNames.size());
+        for (const QString& name : SomeNames)
+            QCOMPARE(value(db, "SELECT customer_name FROM customer_table WHERE customer_name = ?", {name.toUpper()}),
+                     name);
+    }
+
+    // A copy on read-only media can be checked; repairing it is refused in one line.
+    void checkOpensReadOnly()
+    {
+        QTemporaryDir dir;
+        openToOrdinaryUser(dir.path());
+        const QString media = dir.filePath("media");
+        QVERIFY(QDir().mkdir(media));
+        const QString path = media + "/inventory.mdb";
+        {
+            DatabaseConnection db;
+            db.OpenFile(path, true);
+            createSchema(db);
+        }
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(path, readOnly);
+        QFile::setPermissions(media, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+
+        const ProcessRun check = runAsOrdinaryUser(toolPath(), {"check", "--file", path}, toolEnvironment());
+        const ProcessRun repair = runAsOrdinaryUser(toolPath(), {"repair", "--file", path}, toolEnvironment());
+        QFile::setPermissions(media, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!check.notRun.isEmpty())
+            QSKIP(qPrintable(check.notRun));
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        QVERIFY(check.out.contains("Result: the database is sound"));
+        QVERIFY2(repair.exitCode == 1 && repair.err.count('\n') == 1 && repair.err.contains("readonly"),
+                 qPrintable(repair.err));
+        QCOMPARE(entries(media), QStringList{"inventory.mdb"});
     }
 
     void checkReportsMissingTablesAndColumns_data()

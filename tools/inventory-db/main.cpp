@@ -5,6 +5,7 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
 #include "demodata.h"
+#include "health.h"
 #include "inventory_version.h"
 #include "newdatabasefile.h"
 #include "passwordinput.h"
@@ -31,10 +32,12 @@ Commands:
         Create a database with invented sample data in every table and N stock rows (default 40).
         Prints the generated administrator and staff logins once.
   check [--file PATH]
-        Check the database's integrity and that every table and column is there.
-        Exit status 0 only when both checks pass.
+        Check the database's integrity and that every table, column and index is there with the
+        program's text comparison. Opens the file read-only. Exit status 0 only when all is sound.
   repair [--file PATH]
-        Rebuild the indexes with the program's own text rules.
+        Convert tables still declared with SQLite's NOCASE, rebuild every index with the program's
+        text comparison (after another SQLite program changed the file), add missing indexes, and
+        check the result.
   backup --to PATH [--file PATH]
         Copy the database to the new file PATH, also while the program is running, and keep the
         copy only when it passes an integrity check. Waits up to 5 seconds for another program's
@@ -107,6 +110,7 @@ Arguments parseArguments(const QStringList& arguments)
         {QStringLiteral("init"), {QStringLiteral("file"), QStringLiteral("admin"), QStringLiteral("password-stdin")}},
         {QStringLiteral("demo"), {QStringLiteral("file"), QStringLiteral("rows")}},
         {QStringLiteral("check"), {QStringLiteral("file")}},
+        {QStringLiteral("repair"), {QStringLiteral("file")}},
         {QStringLiteral("backup"), {QStringLiteral("file"), QStringLiteral("to")}},
         {QStringLiteral("restore"), {QStringLiteral("file"), QStringLiteral("from")}},
     };
@@ -196,63 +200,6 @@ int runDemo(const Arguments& args)
     return 0;
 }
 
-int runCheck(const Arguments& args)
-{
-    const QFileInfo info(args.file);
-    if (!info.exists())
-        throw ToolError{QStringLiteral("%1 does not exist").arg(args.file)};
-    if (!info.isFile())
-        throw ToolError{QStringLiteral("%1 is not a file").arg(args.file)};
-    DatabaseConnection db;
-    try {
-        db.OpenFile(args.file);
-    } catch (const DatabaseError& e) {
-        QString text = e.driverText();
-        const QString pathSuffix = QStringLiteral(": ") + args.file;
-        if (text.endsWith(pathSuffix))
-            text.chop(pathSuffix.size());
-        throw ToolError{QStringLiteral("cannot open %1: %2").arg(args.file, oneLine(text))};
-    }
-
-    printLine(stdout, QStringLiteral("Checking %1").arg(args.file));
-    QStringList integrity;
-    try {
-        db.Query(QStringLiteral("PRAGMA integrity_check"));
-        for (; !db.AtEnd(); db.MoveNext())
-            integrity << db.FieldText(0);
-        if (integrity == QStringList{QStringLiteral("ok")})
-            integrity.clear();
-    } catch (const DatabaseError& e) {
-        integrity << oneLine(e.driverText());
-    }
-    QStringList schema;
-    try {
-        schema = schemaProblems(db);
-    } catch (const DatabaseError& e) {
-        schema << oneLine(e.driverText());
-    }
-
-    if (integrity.isEmpty()) {
-        printLine(stdout, QStringLiteral("Integrity: ok"));
-    } else {
-        printLine(stdout, QStringLiteral("Integrity: %1 problem(s)").arg(integrity.size()));
-        for (const QString& problem : std::as_const(integrity))
-            printLine(stdout, QStringLiteral("  ") + problem);
-    }
-    if (schema.isEmpty()) {
-        printLine(stdout,
-                  QStringLiteral("Tables: ok (all %1 tables with their columns)").arg(tableDefinitions().size()));
-    } else {
-        printLine(stdout, QStringLiteral("Tables: %1 problem(s)").arg(schema.size()));
-        for (const QString& problem : std::as_const(schema))
-            printLine(stdout, QStringLiteral("  ") + problem);
-    }
-    const bool sound = integrity.isEmpty() && schema.isEmpty();
-    printLine(stdout, sound ? QStringLiteral("Result: the database is sound")
-                            : QStringLiteral("Result: the database has problems"));
-    return sound ? 0 : ToolError::Failed;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -276,7 +223,9 @@ int main(int argc, char** argv)
             return runInit(args);
         if (args.command == QLatin1String("demo"))
             return runDemo(args);
-        return runCheck(args);
+        if (args.command == QLatin1String("repair"))
+            return repairDatabase(args.file);
+        return checkDatabase(args.file);
     } catch (const ToolError& e) {
         printLine(stderr, QStringLiteral("inventory-db: ") + e.message);
         return e.exitCode;
