@@ -1,6 +1,7 @@
 #include "inquiry/frmproduct.h"
 
 #include "platform/databaseerrorreport.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -176,9 +177,9 @@ frmProduct::frmProduct(QWidget* parent)
     s.buttonRowSplitBeforeFind = true;
     setUp(s, top);
 
-    connect(cmbProduct, &QComboBox::activated, this, &frmProduct::productChosen);
-    connect(cmbSubProd, &QComboBox::activated, this, &frmProduct::subProductChosen);
-    connect(cmbSubAsmbly, &QComboBox::activated, this, &frmProduct::subAssemblyChosen);
+    connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
+    connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &frmProduct::subProductChosen);
+    connect(EntryChoice::of(cmbSubAsmbly), &EntryChoice::chosen, this, &frmProduct::subAssemblyChosen);
 }
 
 void frmProduct::loadFills()

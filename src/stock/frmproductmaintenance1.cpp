@@ -4,6 +4,7 @@
 #include "data/values.h"
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
+#include "platform/entrychoice.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/messagebox.h"
@@ -76,7 +77,7 @@ frmproductmaintenance1::frmproductmaintenance1(QWidget* parent)
     // Only what the user types or chooses starts these: the window filling the boxes from a stored row
     // (a list click, FIND, clearing) keeps that row's own values.
     connect(txtarticle->lineEdit(), &QLineEdit::textEdited, this, &frmproductmaintenance1::articleLookup);
-    connect(txtarticle, &QComboBox::activated, this, &frmproductmaintenance1::articleLookup);
+    connect(EntryChoice::of(txtarticle), &EntryChoice::chosen, this, &frmproductmaintenance1::articleLookup);
     connect(txtcriticallevel, &QLineEdit::textEdited, this, &frmproductmaintenance1::criticalLevelRule);
 }
 

@@ -51,8 +51,7 @@ class TestProduct : public QObject
         auto* box = control<QComboBox>(w.get(), boxName);
         const int index = box->findText(entry, Qt::MatchFixedString);
         QVERIFY2(index >= 0, qPrintable(boxName + " has no entry " + entry));
-        box->setCurrentIndex(index);
-        emit box->activated(index);
+        chooseEntry(w.get(), boxName, box->itemText(index));
     }
     QString panel()
     {
@@ -172,6 +171,8 @@ private slots:
     {
         open();
         typeInto(w.get(), "cmbProduct", "P");
+        // Enter on a typed text that equals an entry is still typing.
+        QTest::keyClick(control<QComboBox>(w.get(), "cmbProduct")->lineEdit(), Qt::Key_Return);
         QCOMPARE(comboEntries(w.get(), "cmbSubProd"), QStringList{});
         QCOMPARE(list()->rowCount(), 8);
         // Choosing a sub-product entry later reads the typed product.
