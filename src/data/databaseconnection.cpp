@@ -278,6 +278,63 @@ void DatabaseConnection::Query(const QString& statement, const SqlParams& params
     m_resultOpen = true;
 }
 
+int RowReader::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+bool RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QByteArrayView RowReader::utf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+QString RowReader::text(int column) const
+{
+    return QString::fromUtf8(utf8(column));
+}
+
+void DatabaseConnection::readRows(const QString& statement, const SqlParams& params,
+                                  const std::function<void(const RowReader&)>& onRow)
+{
+    sqlite3_stmt* stmt = prepare(statement);
+    struct ResetAtEnd
+    {
+        sqlite3_stmt* stmt;
+        ~ResetAtEnd()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } resetAtEnd{stmt};
+    bind(stmt, params);
+    const RowReader row(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        onRow(row);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
+QStringList DatabaseConnection::columnNames(const QString& statement)
+{
+    sqlite3_stmt* stmt = prepare(statement);
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    return names;
+}
+
 bool DatabaseConnection::AtEnd() const
 {
     return !m_resultOpen || m_row >= m_result.rowCount();

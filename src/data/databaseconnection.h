@@ -2,6 +2,8 @@
 
 #include "data/databaseerror.h"
 
+#include <functional>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -75,6 +77,23 @@ private:
     int m_rows = 0;
 };
 
+// The current row of a read that streams its rows (DatabaseConnection::readRows); valid only inside the callback.
+class RowReader
+{
+public:
+    int columnCount() const;
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    // The cell's UTF-8 bytes without conversion; empty for NULL.
+    QByteArrayView utf8(int column) const;
+    QString text(int column) const;
+
+private:
+    friend class DatabaseConnection;
+    explicit RowReader(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    sqlite3_stmt* m_stmt;
+};
+
 // A window's connection to inventory.mdb: its current result set and the text of its last data-changing statement.
 class DatabaseConnection
 {
@@ -103,6 +122,14 @@ public:
     QString FieldText(int position) const;
     bool FieldIsNull(const QString& column) const;
     void CloseResult();
+
+    // A read that leaves the current result set alone and keeps no rows: each row goes to onRow while the
+    // statement runs, and the statement is reset before this returns (also when onRow throws), so no read
+    // lock outlives the call. For large reads and for reads made while a command may be reading its result.
+    void readRows(const QString& statement, const SqlParams& params,
+                  const std::function<void(const RowReader&)>& onRow);
+    // The names of the columns a statement returns, without running it.
+    QStringList columnNames(const QString& statement);
 
     // The whole current result set and the current row, for fills that read every row at once.
     const ResultSet& result() const { return m_result; }

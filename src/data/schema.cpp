@@ -26,6 +26,10 @@ const std::vector<IndexDefinition>& indexDefinitions()
         {"product_table", {"Location_Alternate"}},
         {"product_table", {"supplier_name"}},
         {"product_table", {"status", "code"}},
+        // The critical stock of one category or classification, without visiting every critical row; the rows
+        // keep the order by code that the status index gives.
+        {"product_table", {"status", "Category", "code"}},
+        {"product_table", {"status", "classification", "code"}},
         {"product_table", {"classification"}},
         {"product_table", {"article"}},
         {"product_table", {"code"}},

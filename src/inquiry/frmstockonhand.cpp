@@ -115,7 +115,7 @@ frmstockonhand::frmstockonhand(QWidget* parent) : ChildWindow(parent)
     listLayout->setContentsMargins(10, 10, 13, 13);
     listLayout->addWidget(ListView1);
     applyShadow(ListView1);
-    ListView1->header()->resizeSection(1, 320);
+    ListView1->horizontalHeader()->resizeSection(1, 320);
 
     auto* top = new QHBoxLayout;
     top->addWidget(searchPanel);
@@ -154,14 +154,13 @@ void frmstockonhand::Load()
     ignoreErrors([&] { m_db.Open(); });
     // NOT INDEXED keeps the table's own row order: a covering index would hand the entries back sorted.
     ignoreErrors([&] {
-        fillComboEntries(cboclass, m_db, QStringLiteral("select classification from CLASSIFICATION_TABLE not indexed"),
-                         "classification");
+        fillComboEntries(cboclass, m_db, QStringLiteral("select * from CLASSIFICATION_TABLE not indexed"),
+                         QStringLiteral("classification"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbCategory, m_db, QStringLiteral("select Category from product_table not indexed"),
-                         "Category");
+        fillComboEntries(cmbCategory, m_db, QStringLiteral("select * from product_table not indexed"),
+                         QStringLiteral("Category"));
     });
-    ignoreErrors([&] { m_db.CloseResult(); });
 }
 
 void frmstockonhand::FillStockList(const StockListUse& use, const QLabel* statusLabel, const QComboBox* filterBox)
@@ -179,11 +178,8 @@ void frmstockonhand::FillStockList(const StockListUse& use, const QLabel* status
         // The code is read by its place in the table, the fourth column.
         const std::vector<ColumnRef> columns{ColumnRef(3), use.articleColumn, "qty",
                                              use.showsCriticalLevel ? ColumnRef("critical_level") : ColumnRef::blank()};
-        // Read everything before touching the list, so a failure leaves the previous list in place.
-        m_db.Query(statement, params);
-        std::vector<QString> cells = resultCells(m_db.result(), columns);
-        m_db.CloseResult();
-        ListView1->setRows(std::move(cells));
+        // A failure leaves the previous list in place.
+        fillListView(ListView1, m_db, statement, columns, params);
     });
 }
 

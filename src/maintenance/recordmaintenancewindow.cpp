@@ -334,6 +334,7 @@ void RecordMaintenanceWindow::find()
         return;
     }
     setState(State::Found);
+    ListView1->showKey(m_setup.idBox->text().trimmed().toLongLong()); // the found row, highlighted
 }
 
 void RecordMaintenanceWindow::showFoundRow()

@@ -1,72 +1,52 @@
 #include "platform/fill.h"
 
+#include "platform/entrylistmodel.h"
 #include "platform/listview.h"
-#include "platform/widgets.h"
 
 #include <QComboBox>
-
-namespace {
-int resolve(const ResultSet& result, const ColumnRef& column)
-{
-    if (column.position == -2)
-        return -2;
-    const int index = column.position >= 0 ? column.position : result.columnIndex(column.name);
-    if (index < 0 || index >= result.columnCount())
-        throw DatabaseError(QStringLiteral("Item cannot be found in the collection: %1")
-                                .arg(column.position >= 0 ? QString::number(column.position) : column.name),
-                            -1);
-    return index;
-}
-} // namespace
-
-std::vector<QString> resultCells(const ResultSet& result, const std::vector<ColumnRef>& columns)
-{
-    std::vector<int> indexes;
-    indexes.reserve(columns.size());
-    for (const ColumnRef& column : columns)
-        indexes.push_back(resolve(result, column));
-    std::vector<QString> cells;
-    cells.reserve(size_t(result.rowCount()) * indexes.size());
-    for (int row = 0; row < result.rowCount(); ++row) {
-        for (int index : indexes) {
-            if (index < 0) {
-                cells.emplace_back();
-                continue;
-            }
-            int length = 0;
-            const char* bytes = result.utf8(row, index, &length);
-            cells.push_back(bytes ? QString::fromUtf8(bytes, length) : QString());
-        }
-    }
-    return cells;
-}
+#include <QSignalBlocker>
 
 void fillListView(ListView* list, DatabaseConnection& db, const QString& statement,
                   const std::vector<ColumnRef>& columns, const SqlParams& params)
 {
-    list->clear();
-    db.Query(statement, params);
-    list->setRows(resultCells(db.result(), columns));
+    list->fill(db, statement, columns, params);
 }
 
-QStringList resultEntries(const ResultSet& result, const ColumnRef& column)
+namespace {
+EntryListModel* entryModel(QComboBox* box)
 {
-    const int index = resolve(result, column);
-    QStringList entries;
-    entries.reserve(result.rowCount());
-    for (int row = 0; row < result.rowCount(); ++row) {
-        int length = 0;
-        const char* bytes = result.utf8(row, index, &length);
-        if (bytes)
-            entries << QString::fromUtf8(bytes, length);
-    }
-    return entries;
+    if (auto* model = qobject_cast<EntryListModel*>(box->model()))
+        return model;
+    auto* model = new EntryListModel(box);
+    box->setModel(model);
+    return model;
 }
 
-void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const ColumnRef& column,
+// Sets the text without reporting a change, and with no entry current.
+void putText(QComboBox* box, const QString& text)
+{
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+} // namespace
+
+void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const QString& column,
                       const SqlParams& params, ComboText text)
 {
-    setComboEntries(box, {}, text);
-    db.Query(statement, params);
-    setComboEntries(box, resultEntries(db.result(), column), text);
+    const QString before = box->currentText();
+    {
+        const QSignalBlocker blocker(box);
+        entryModel(box)->clear();
+    }
+    putText(box, text == ComboText::Keep ? before : QString());
+    if (text == ComboText::Empty && !before.isEmpty())
+        emit box->editTextChanged(QString());
+
+    const QString shown = box->currentText();
+    {
+        const QSignalBlocker blocker(box);
+        entryModel(box)->fill(db, statement, column, params);
+    }
+    putText(box, shown);
 }

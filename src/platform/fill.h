@@ -1,38 +1,29 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <vector>
 
 #include "data/databaseconnection.h"
+#include "platform/columnref.h"
 #include "platform/widgets.h"
+
+#include <vector>
 
 class ListView;
 class QComboBox;
 
-// A column of a result set, by name (letter case ignored) or by position.
-struct ColumnRef
-{
-    ColumnRef(const char* columnName) : name(QString::fromUtf8(columnName)) {}
-    ColumnRef(const QString& columnName) : name(columnName) {}
-    ColumnRef(int columnPosition) : position(columnPosition) {}
-    // Leaves the cell empty whatever the row holds.
-    static ColumnRef blank() { return ColumnRef(-2); }
+// The fills of lists and drop-down boxes. Both take a query of the form "select * from TABLE ..." (WHERE,
+// ORDER BY and NOT INDEXED as the window needs; see TableQuery) and read only what they need: the keys of a
+// list's rows, the one column of a box's entries. Each fill reads the database afresh on the window's own
+// connection and keeps no statement open afterwards.
 
-    QString name;
-    int position = -1;
-};
-
-// The cells of every row of the current result set for the given columns, row by row (NULL as empty text).
-std::vector<QString> resultCells(const ResultSet& result, const std::vector<ColumnRef>& columns);
-
-// Empties the list, runs the query and shows one row per result row with the given columns.
+// Replaces the list's rows with the rows of the query, in its order, showing the given columns (one per
+// header). Throws DatabaseError and leaves the list as it was when the read fails. See PagedRowsModel.
 void fillListView(ListView* list, DatabaseConnection& db, const QString& statement,
                   const std::vector<ColumnRef>& columns, const SqlParams& params = {});
 
-// The values of one column of the current result set, in order; NULL adds no entry.
-QStringList resultEntries(const ResultSet& result, const ColumnRef& column);
-
-// Empties the box (entries, and text unless kept), runs the query and adds the column of every row as an entry.
-void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const ColumnRef& column,
+// Replaces the box's entries with the column of every row of the query, in its order: duplicates stay, a NULL
+// adds no entry. The box's text is emptied (reported once, as a user's edit would be) or kept. The first fill
+// sets an EntryListModel on the box; fill the box only through here (QComboBox::addItem and clear do nothing
+// on that model). A failed read leaves the box without entries and throws DatabaseError.
+void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const QString& column,
                       const SqlParams& params = {}, ComboText text = ComboText::Empty);

@@ -1,45 +1,42 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "data/databaseconnection.h"
+#include "platform/columnref.h"
+
 #include <QStringList>
-#include <QTreeView>
+#include <QTableView>
 #include <vector>
 
-// Rows of text for a ListView, stored flat: the stock table may hold 100,000 rows.
-class TextRowsModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
+class PagedRowsModel;
 
-    void setHeaders(const QStringList& headers);
-    // Replaces every row in one reset; cells holds rowCount * columnCount texts, row by row.
-    void setRows(std::vector<QString>&& cells);
-    void clear();
-    QString text(int row, int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    QStringList m_headers;
-    std::vector<QString> m_cells;
-};
-
-// A list in report mode: text rows under column headers, whole-row selection, no sorting.
-class ListView : public QTreeView
+// A list in report mode: text rows under column headers, whole-row selection, no sorting, one line per row.
+// Its rows come from a query through a PagedRowsModel, so opening and refilling it costs what the screen shows
+// plus one read of the rows' keys, whatever the size of the table.
+//
+// rowClicked is emitted for a click on a row, for Enter on the current row, and when the keyboard (arrows,
+// Page Up/Down, Home, End) moves the current row: the fields follow the highlighted row. Giving the list the
+// focus, and a window highlighting a row (showKey), do not emit it.
+class ListView : public QTableView
 {
     Q_OBJECT
 public:
     explicit ListView(const QStringList& headers, QWidget* parent = nullptr);
 
+    // Replaces the rows with those of a "select * from TABLE ..." query, in its order, showing the given
+    // columns (one per header). Throws DatabaseError and keeps the rows it showed when the read fails.
+    void fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
+              const SqlParams& params = {});
     void clear();
-    void setRows(std::vector<QString>&& cells);
+
     int rowCount() const;
     int columnCount() const;
+    // A cell as stored (NULL as empty text); empty outside the rows and columns.
     QString text(int row, int column) const;
+    // The key (rowid, the table's ID) of a row, or -1.
+    qint64 key(int row) const;
+    // Makes the row of a key current, selected and visible, without acting as a click; false, and no row
+    // current, when the list does not show the key.
+    bool showKey(qint64 key);
     // Clicks row programmatically, as a user's click would (tests, keyboard activation).
     void clickRow(int row);
 
@@ -48,7 +45,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // Type-to-find would read every row of the list; a report list finds through its window's FIND.
+    void keyboardSearch(const QString&) override {}
 
 private:
-    TextRowsModel* m_model;
+    // Widens the columns to fit the first rows, once: later fills keep the widths the user sees.
+    void fitColumnsToSample();
+
+    PagedRowsModel* m_model;
+    bool m_fitted = false;
 };

@@ -1,7 +1,8 @@
 #include "platform/widgets.h"
 
+#include "platform/offsetshadow.h"
+
 #include <QComboBox>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,11 +33,17 @@ void setEnabledStates(const std::vector<QWidget*>& widgets, const std::vector<bo
 
 void applyShadow(QWidget* widget)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setBlurRadius(0);
-    shadow->setOffset(3, 3);
-    shadow->setColor(QColor(0, 0, 0, 170));
-    widget->setGraphicsEffect(shadow);
+    OffsetShadow::cast(widget, QPoint(3, 3), QColor(0, 0, 0, 170));
+}
+
+bool hasShadow(const QWidget* widget)
+{
+    return OffsetShadow::of(widget) != nullptr;
+}
+
+void removeShadow(QWidget* widget)
+{
+    OffsetShadow::remove(widget);
 }
 
 QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent)
@@ -123,7 +130,7 @@ QLabel* FieldBlock::addField(int column, const QString& label, QWidget* field)
     const int row = m_nextRow[size_t(column)]++;
     m_grid->addWidget(caption, row, column * 2, Qt::AlignLeft | Qt::AlignTop);
     m_grid->addWidget(field, row, column * 2 + 1, Qt::AlignTop);
-    if (!field->graphicsEffect())
+    if (!hasShadow(field))
         applyShadow(field);
     return caption;
 }

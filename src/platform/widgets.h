@@ -19,8 +19,10 @@ QFont buttonFont();
 // Enables or disables each widget by its flag, in order (a window's SetFieldStates).
 void setEnabledStates(const std::vector<QWidget*>& widgets, const std::vector<bool>& flags);
 
-// The dark offset shadow behind boxes, buttons and lists.
+// The dark offset shadow behind boxes, buttons and lists (an OffsetShadow; the widget needs its parent first).
 void applyShadow(QWidget* widget);
+bool hasShadow(const QWidget* widget);
+void removeShadow(QWidget* widget);
 
 QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent);
 QLineEdit* makeLineEdit(const QString& objectName, QWidget* parent);

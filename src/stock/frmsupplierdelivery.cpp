@@ -79,7 +79,7 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     block->addField(0, QStringLiteral("Date"), dtdate);
     block->addField(0, QStringLiteral("Supplier Name"), cbosuppliername);
     block->addField(0, QStringLiteral("Product Name"), productChoices);
-    productChoices->setGraphicsEffect(nullptr); // its box and buttons carry their own shadows
+    removeShadow(productChoices); // its box and buttons carry their own shadows
     block->addField(1, QStringLiteral("Categories"), txtCategory);
     block->addField(1, QStringLiteral("Quantity"), txtquantity);
     block->addField(1, QStringLiteral("Checked By"), cbocheckedby);

@@ -157,12 +157,8 @@ void JournalWindow::ClearFields()
 void JournalWindow::fillRows(ListView* list, const QString& statement, const std::vector<ColumnRef>& columns,
                              const SqlParams& params)
 {
-    // Read everything before touching the list, so a failure leaves the list as it was; the rows are then
-    // held by the list alone.
-    m_db.Query(statement, params);
-    std::vector<QString> cells = resultCells(m_db.result(), columns);
-    m_db.CloseResult();
-    list->setRows(std::move(cells));
+    // A failure leaves the list as it was.
+    fillListView(list, m_db, statement, columns, params);
 }
 
 void JournalWindow::FillList()

@@ -74,7 +74,7 @@ protected:
     void setState(State state);
     // Back to idle after CANCEL and CLOSE: the current year, idle states, empty fields, fresh lists.
     void reset();
-    // Replaces a list's rows with the given columns of a query's rows, in one batch.
+    // Replaces a list's rows with the given columns of a query's rows (fillListView).
     void fillRows(ListView* list, const QString& statement, const std::vector<ColumnRef>& columns,
                   const SqlParams& params = {});
 

@@ -1,0 +1,548 @@
+// What a user waits for, on databases of 10,000, 100,000 and 1,000,000 stock rows, in one run:
+//   - a fresh process's first open of each window, from the menu command to its list painted after the event
+//     loop has run;
+//   - SAVE with its refills, the commands that list a category or a status, a jump to the last and to the middle
+//     row of the largest lists, a keystroke's lookup;
+//   - the peak memory of a process with In-Coming, Out-Going and Stock on Hand open.
+// Each figure is printed beside the goal it is held to. Where the goal depends on the lists' keys, raw SQLite
+// reads those keys through the same statements in the same process right after the figure, so that both meet
+// the same load of a shared machine.
+//
+// Usage: bench_windows [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]
+//   DIR keeps the databases between runs (made with "inventory-db demo --rows N"); default /tmp/inventory-bench.
+//   Every figure is the median of R fresh processes (default 3). The databases are never changed: SAVE runs on
+//   a copy.
+#include "app/mdimainmenu.h"
+#include "app/windowcatalog.h"
+#include "data/databaseconnection.h"
+#include "platform/childwindow.h"
+#include "platform/listview.h"
+#include "platform/messagebox.h"
+#include "platform/programdirectory.h"
+#include "stock/frmproductmaintenance.h"
+#include "stock/frmsupplierdelivery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double elapsedMs(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The child process: one measurement on a fresh program, printed as "name value" lines.
+
+// Counts the paints of a widget.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+// Runs the event loop until the widget has been painted since `before` and the queue is empty.
+void waitForPaint(PaintWatch& watch, int before)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (watch.paints == before && guard.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+}
+
+struct Program
+{
+    mdimainmenu main;
+    Program()
+    {
+        main.resize(1600, 1000);
+        main.Load();
+        main.show();
+        QApplication::processEvents();
+    }
+    template <class Window> Window* window()
+    {
+        for (QMdiSubWindow* frame : main.mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<Window*>(frame->widget()))
+                return w;
+        return nullptr;
+    }
+    ChildWindow* active() const
+    {
+        QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
+        return frame ? qobject_cast<ChildWindow*>(frame->widget()) : nullptr;
+    }
+};
+
+QAction* menuCommand(Program& program, const QString& kind)
+{
+    if (kind == WindowKind::incoming)
+        return program.main.mnuInComing;
+    if (kind == WindowKind::outgoing)
+        return program.main.mnuOutGoing;
+    if (kind == WindowKind::stockOnHand)
+        return program.main.mnustockonhand;
+    return program.main.mnucustomer;
+}
+
+// Opens a window by its menu command; the time until its (first) list is painted and the loop is idle.
+double openWindow(Program& program, const QString& kind)
+{
+    QElapsedTimer timer;
+    timer.start();
+    menuCommand(program, kind)->trigger();
+    ChildWindow* window = program.active();
+    auto* list = window ? window->findChild<ListView*>(QStringLiteral("ListView1")) : nullptr;
+    if (!list)
+        return -1;
+    PaintWatch watch(list->viewport());
+    waitForPaint(watch, 0);
+    return elapsedMs(timer);
+}
+
+// Clicks a button and waits for the list to be painted again.
+double clickAndPaint(QWidget* window, const QString& button, ListView* list)
+{
+    PaintWatch watch(list->viewport());
+    QElapsedTimer timer;
+    timer.start();
+    window->findChild<QPushButton*>(button)->click();
+    waitForPaint(watch, 0);
+    return elapsedMs(timer);
+}
+
+void chooseCategory(QComboBox* box, const QString& category)
+{
+    const int entry = box->findText(category);
+    box->setCurrentIndex(entry);
+    emit box->activated(entry);
+}
+
+// Raw SQLite reading the keys of a window's lists through the same statements, on a connection of its own.
+double rawKeys(const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return 0;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabaseConnection::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    registerTextRules(db);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    for (const QString& sql : statements) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            sum += sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    const double ms = elapsedMs(timer) + double(sum == -1);
+    sqlite3_close(db);
+    return ms;
+}
+
+// The key reads of the lists a window fills when it opens.
+QStringList openKeys(const QString& kind)
+{
+    if (kind == WindowKind::incoming)
+        return {QStringLiteral("select rowid from product_table ORDER BY category")};
+    if (kind == WindowKind::outgoing)
+        return {QStringLiteral("select rowid from OutGoing_Delivery order BY ID desc"),
+                QStringLiteral("select rowid from product_table  ORDER BY ID Desc")};
+    if (kind == WindowKind::customer)
+        return {QStringLiteral("select rowid from customer_table ORDER BY CUSTOMER_NAME")};
+    return {}; // Stock on Hand opens with an empty list
+}
+
+// Each figure: its name, milliseconds (or MB), and the raw key read it is held to, timed in the same process
+// right after it.
+void print(const char* name, double value, double raw = 0)
+{
+    std::printf("%s %.3f %.3f\n", name, value, raw);
+}
+
+int child(const QString& what, const QString& kind, const QString& category)
+{
+    MessageBox::setTestHandler([](const MessageBox::Shown& box) {
+        return box.buttons == MessageBox::Buttons::YesNo ? MessageBox::Answer::Yes : MessageBox::Answer::Ok;
+    });
+    Program program;
+
+    if (what == QLatin1String("open")) {
+        const double ms = openWindow(program, kind);
+        print("open", ms, rawKeys(openKeys(kind)));
+        print("peak", double(peakKilobytes()) / 1024.0);
+    } else if (what == QLatin1String("jump")) {
+        openWindow(program, kind);
+        auto* list = program.active()->findChild<ListView*>(kind == WindowKind::outgoing ? QStringLiteral("ListView2")
+                                                                                         : QStringLiteral("ListView1"));
+        for (const char* where : {"end", "middle"}) {
+            PaintWatch watch(list->viewport());
+            QElapsedTimer timer;
+            timer.start();
+            if (QLatin1String(where) == QLatin1String("end"))
+                list->scrollToBottom();
+            else
+                list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+            waitForPaint(watch, 0);
+            print(where, elapsedMs(timer));
+        }
+    } else if (what == QLatin1String("save") && kind == WindowKind::incoming) {
+        openWindow(program, kind);
+        auto* w = program.window<frmproductmaintenance>();
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        w->txtcode->setText(QStringLiteral("BENCH-1"));
+        w->txtqty->setText(QStringLiteral("5"));
+        w->txtCategory->setEditText(category);
+        QApplication::processEvents();
+        const double ms =
+            clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
+        print("save", ms, rawKeys(openKeys(kind)));
+    } else if (what == QLatin1String("save") && kind == WindowKind::outgoing) {
+        openWindow(program, kind);
+        auto* w = program.window<frmsupplierdelivery>();
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        QElapsedTimer timer;
+        timer.start();
+        chooseCategory(w->txtCategory, category);
+        const double choose = elapsedMs(timer);
+        print("choose", choose,
+              rawKeys({QStringLiteral("select rowid from product_table where category = '%1' order by DatenTime")
+                           .arg(category)}));
+        w->txtquantity->setText(QStringLiteral("1"));
+        QApplication::processEvents();
+        const double ms = clickAndPaint(w, QStringLiteral("cmdsave"), w->ListView2);
+        print("save", ms, rawKeys(openKeys(kind)));
+    } else if (what == QLatin1String("save") && kind == WindowKind::customer) {
+        openWindow(program, kind);
+        ChildWindow* w = program.active();
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        w->findChild<QComboBox*>(QStringLiteral("txtcustomername"))->setEditText(QStringLiteral("Bench Customer"));
+        QApplication::processEvents();
+        const double ms =
+            clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
+        print("save", ms, rawKeys(openKeys(kind)));
+    } else if (what == QLatin1String("keystroke")) {
+        openWindow(program, WindowKind::incoming);
+        QLineEdit* edit = program.window<frmproductmaintenance>()->txtCategory->lineEdit();
+        edit->setText(category.left(category.size() - 1).toLower());
+        const QString last = category.right(1).toLower();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 500; ++i) {
+            edit->insert(last);
+            edit->backspace();
+        }
+        print("keystroke", elapsedMs(timer) / 1000.0);
+    } else if (what == QLatin1String("onhand")) {
+        openWindow(program, WindowKind::stockOnHand);
+        ChildWindow* w = program.active();
+        auto* list = w->findChild<ListView*>(QStringLiteral("ListView1"));
+        double ms = clickAndPaint(w, QStringLiteral("cmdfindall"), list);
+        print(
+            "critical", ms,
+            rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' order by code")}));
+        ms = clickAndPaint(w, QStringLiteral("Command2"), list);
+        print("onhand", ms,
+              rawKeys({QStringLiteral("select rowid from product_table where status = 'on going' order by code")}));
+        w->findChild<QComboBox*>(QStringLiteral("cmbCategory"))->setEditText(category);
+        ms = clickAndPaint(w, QStringLiteral("Command1"), list);
+        print("bycategory", ms,
+              rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' and Category = "
+                                      "'%1' order by Category")
+                           .arg(category)}));
+        w->findChild<QComboBox*>(QStringLiteral("cboclass"))->setEditText(QStringLiteral("Tools"));
+        ms = clickAndPaint(w, QStringLiteral("CMDFINDbyinvoiceno"), list);
+        print("byclass", ms,
+              rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' and "
+                                      "classification = 'Tools' order by code")}));
+    } else if (what == QLatin1String("memory")) {
+        for (const QString& k : {WindowKind::incoming, WindowKind::outgoing, WindowKind::stockOnHand})
+            openWindow(program, k);
+        print("three", double(peakKilobytes()) / 1024.0);
+        ChildWindow* onhand = program.active();
+        clickAndPaint(onhand, QStringLiteral("Command2"), onhand->findChild<ListView*>(QStringLiteral("ListView1")));
+        for (QComboBox* box : program.main.findChildren<QComboBox*>()) {
+            box->showPopup();
+            QApplication::processEvents();
+            box->hidePopup();
+        }
+        print("everything", double(peakKilobytes()) / 1024.0);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The parent: makes the databases, runs the children and prints the table.
+
+struct Options
+{
+    QString dir = QStringLiteral("/tmp/inventory-bench");
+    std::vector<int> rows{10000, 100000, 1000000};
+    int runs = 3;
+    QString tool;
+};
+
+QString scalar(const QString& path, const QString& sql)
+{
+    DatabaseConnection db;
+    db.OpenFile(path);
+    db.Query(sql);
+    return db.AtEnd() ? QString() : db.FieldText(0);
+}
+
+struct Figure
+{
+    double value = 0;
+    double raw = 0;
+};
+
+// Runs a child measurement R times: the median of each figure and of its raw key read.
+QHash<QString, Figure> measure(const Options& options, const QString& dir, const QStringList& arguments)
+{
+    QHash<QString, std::vector<double>> values, raws;
+    for (int r = 0; r < options.runs; ++r) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), dir} + arguments);
+        process.waitForFinished(-1);
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() == 3) {
+                values[QString::fromUtf8(parts[0])].push_back(parts[1].toDouble());
+                raws[QString::fromUtf8(parts[0])].push_back(parts[2].toDouble());
+            }
+        }
+    }
+    QHash<QString, Figure> out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.insert(it.key(), {median(it.value()), median(raws.value(it.key()))});
+    return out;
+}
+
+void row(const QString& what, double value, const QString& heldTo, double limit)
+{
+    std::printf("  %-44s %9.1f   %-36s %5.2f  %s\n", qPrintable(what), value, qPrintable(heldTo), value / limit,
+                value <= limit ? "met" : "NOT MET");
+}
+
+// The commands' goal: 100 ms plus the bare key read of the lists they refresh.
+void commandRow(const QString& what, const Figure& f)
+{
+    row(what, f.value, QStringLiteral("<= 100 + raw key read %1").arg(f.raw, 0, 'f', 1), 100 + f.raw);
+}
+
+// Opening: 150 ms up to 100,000 rows; at 1,000,000 300 ms, or twice the raw key read for a window that must
+// read every key of its lists.
+void openRow(const QString& what, int rows, const Figure& f)
+{
+    if (rows <= 100000)
+        row(what, f.value, QStringLiteral("<= 150 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 150);
+    else if (2 * f.raw > 300)
+        row(what, f.value, QStringLiteral("<= 2x raw key read %1").arg(f.raw, 0, 'f', 1), 2 * f.raw);
+    else
+        row(what, f.value, QStringLiteral("<= 300 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 300);
+}
+
+bool makeDatabase(const Options& options, const QString& path, int rows)
+{
+    if (QFile::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).path());
+    std::printf("making %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+    QProcess tool;
+    tool.start(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(rows),
+                              QStringLiteral("--file"), path});
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        std::fprintf(stderr, "bench_windows: %s demo failed\n", qPrintable(options.tool));
+        return false;
+    }
+    return true;
+}
+
+int parent(const Options& options)
+{
+    std::printf("Medians of %d fresh processes; ms, or MB for memory. Each raw key read is timed in the same\n"
+                "process right after its figure. Offscreen, main window 1600x1000.\n",
+                options.runs);
+    for (const int n : options.rows) {
+        const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);
+        const QString path = dir + QStringLiteral("/inventory.mdb");
+        if (!makeDatabase(options, path, n))
+            return 1;
+        // The category with the most rows: the heaviest choice, FIND and list of one category.
+        const QString category = scalar(
+            path,
+            QStringLiteral("select Category from product_table group by Category order by count(*) desc limit 1"));
+        std::printf("\n%d stock rows, %s journal rows, %s customers; category \"%s\"\n", n,
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"))),
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from customer_table"))),
+                    qPrintable(category));
+        std::printf("  %-44s %9s   %-36s %5s\n", "what", "ms/MB", "held to", "ratio");
+
+        double peak = 0;
+        for (const auto& [kind, name] :
+             {std::pair{WindowKind::incoming, "open In-Coming"}, std::pair{WindowKind::outgoing, "open Out-Going"},
+              std::pair{WindowKind::stockOnHand, "open Stock on Hand"},
+              std::pair{WindowKind::customer, "open Customer"}}) {
+            const auto figures = measure(options, dir, {QStringLiteral("open"), kind});
+            openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
+            peak = std::max(peak, figures.value(QStringLiteral("peak")).value);
+        }
+
+        // SAVE writes: it runs on a copy.
+        QTemporaryDir scratch;
+        QFile::copy(path, scratch.path() + QStringLiteral("/inventory.mdb"));
+        const auto in = measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::incoming, category});
+        commandRow(QStringLiteral("In-Coming SAVE with its refills"), in.value(QStringLiteral("save")));
+        const auto out = measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::outgoing, category});
+        commandRow(QStringLiteral("Out-Going SAVE with its refills"), out.value(QStringLiteral("save")));
+        commandRow(QStringLiteral("Out-Going choose the largest category"), out.value(QStringLiteral("choose")));
+
+        const auto onhand = measure(options, dir, {QStringLiteral("onhand"), QString(), category});
+        commandRow(QStringLiteral("Stock on Hand CRITICAL"), onhand.value(QStringLiteral("critical")));
+        commandRow(QStringLiteral("Stock on Hand ON HAND"), onhand.value(QStringLiteral("onhand")));
+        commandRow(QStringLiteral("Stock on Hand FIND by article (category)"),
+                   onhand.value(QStringLiteral("bycategory")));
+        commandRow(QStringLiteral("Stock on Hand FIND by classification"), onhand.value(QStringLiteral("byclass")));
+
+        for (const auto& [kind, name] : {std::pair{WindowKind::incoming, "In-Coming list"},
+                                         std::pair{WindowKind::outgoing, "Out-Going stock list"}}) {
+            const auto jump = measure(options, dir, {QStringLiteral("jump"), kind});
+            for (const char* where : {"end", "middle"})
+                row(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)),
+                    jump.value(QString::fromLatin1(where)).value, QStringLiteral("<= 50 ms"), 50);
+        }
+
+        const auto key = measure(options, dir, {QStringLiteral("keystroke"), QString(), category});
+        row(QStringLiteral("In-Coming keystroke (stored-value match)"), key.value(QStringLiteral("keystroke")).value,
+            QStringLiteral("< 1 ms"), 1);
+
+        const auto memory = measure(options, dir, {QStringLiteral("memory")});
+        std::printf("  %-44s %9.1f\n", "peak memory, one window open (the largest)", peak);
+        row(QStringLiteral("peak memory, the three stock windows open"), memory.value(QStringLiteral("three")).value,
+            QStringLiteral("<= 250 MB"), 250);
+        row(QStringLiteral("  then ON HAND listed and every pop-up opened"),
+            memory.value(QStringLiteral("everything")).value, QStringLiteral("<= 250 MB"), 250);
+        std::fflush(stdout);
+    }
+
+    // The customer window on 100,000 customers: its list and its name entries both read customer_table.
+    const QString customers = QStringLiteral("%1/customers-100000").arg(options.dir);
+    const QString customersPath = customers + QStringLiteral("/inventory.mdb");
+    if (!QFile::exists(customersPath)) {
+        if (!makeDatabase(options, customersPath, 1000))
+            return 1;
+        DatabaseConnection db;
+        db.OpenFile(customersPath);
+        db.Execute(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+            "insert into customer_table (customer_name, address, contact_person, contact_number, credit_limit, terms) "
+            "select 'Customer ' || substr('00000' || ((i * 7919) % 100000), -6), i || ' Market Street', "
+            "'Contact ' || i, '555-' || i, '1000', '30 days' from n"));
+    }
+    std::printf("\n%s customers\n",
+                qPrintable(scalar(customersPath, QStringLiteral("select count(*) from customer_table"))));
+    openRow(QStringLiteral("open Customer"), 100000,
+            measure(options, customers, {QStringLiteral("open"), WindowKind::customer}).value(QStringLiteral("open")));
+    QTemporaryDir scratch;
+    QFile::copy(customersPath, scratch.path() + QStringLiteral("/inventory.mdb"));
+    commandRow(
+        QStringLiteral("Customer SAVE with its refills"),
+        measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::customer}).value(QStringLiteral("save")));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.value(0) == QLatin1String("--child")) {
+        QApplication app(argc, argv);
+        setProgramDirectoryOverride(args.value(1));
+        return child(args.value(2), args.value(3), args.value(4));
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    Options options;
+    options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/inventory-db");
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--dir")) {
+            options.dir = args[i + 1];
+        } else if (args[i] == QLatin1String("--runs")) {
+            options.runs = std::max(1, args[i + 1].toInt());
+        } else if (args[i] == QLatin1String("--tool")) {
+            options.tool = args[i + 1];
+        } else if (args[i] == QLatin1String("--rows")) {
+            options.rows.clear();
+            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
+                options.rows.push_back(n.toInt());
+        } else {
+            std::fprintf(stderr, "usage: bench_windows [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]\n");
+            return 2;
+        }
+    }
+    return parent(options);
+}

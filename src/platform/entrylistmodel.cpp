@@ -1,0 +1,187 @@
+#include "platform/entrylistmodel.h"
+
+#include "platform/tablequery.h"
+
+#include <algorithm>
+#include <QRegularExpression>
+
+namespace {
+
+using Storage = EntryListModel::Storage;
+
+QByteArrayView bytesOf(const Storage& s, const EntryListModel::Text& t)
+{
+    return QByteArrayView(s.bytes.data() + t.offset, qsizetype(t.length));
+}
+
+// Keeps a text unless it equals the text kept last; its place in texts.
+int keep(Storage& s, QByteArrayView text)
+{
+    if (s.texts.empty() || bytesOf(s, s.texts.back()) != text) {
+        s.texts.push_back({quint32(s.bytes.size()), quint32(text.size())});
+        s.bytes.append(text.data(), size_t(text.size()));
+    }
+    return int(s.texts.size()) - 1;
+}
+
+// Whether the column is the first column of an index of the table, which holds every row's value and rowid.
+bool leadsAnIndex(DatabaseConnection& db, const QString& table, const QString& column)
+{
+    bool found = false;
+    db.readRows(QStringLiteral("select 1 from pragma_index_list(?) l, pragma_index_info(l.name) i "
+                               "where l.partial = 0 and i.seqno = 0 and i.name = ? collate nocase"),
+                {table, column}, [&](const RowReader&) { found = true; });
+    return found;
+}
+
+// Every row of the table in its own order. The column's index holds each value with its rowid and reads far
+// faster than the table; putting the values in rowid order gives the order of a scan of the table. In the
+// index equal values are neighbours, so each is kept once.
+void readInTableOrder(Storage& s, DatabaseConnection& db, const QString& table, const QString& value)
+{
+    qint64 low = 0, high = -1;
+    db.readRows(QStringLiteral("select min(rowid), max(rowid) from \"%1\"").arg(table), {}, [&](const RowReader& row) {
+        low = row.integer(0);
+        high = row.integer(1);
+    });
+    const QString byValue =
+        QStringLiteral("select rowid, %1 from \"%2\" where %1 is not null order by %1").arg(value, table);
+    if (high >= low && high - low < (qint64(1) << 22)) {
+        // Dense rowids: one slot per rowid instead of a sort; the byRowid then become the entries in place.
+        std::vector<int>& byRowid = s.entryTexts;
+        byRowid.assign(size_t(high - low + 1), -1);
+        db.readRows(byValue, {}, [&](const RowReader& row) {
+            const qint64 rowid = row.integer(0);
+            if (rowid >= low && rowid <= high) // a row added since the first read is not in this fill
+                byRowid[size_t(rowid - low)] = keep(s, row.utf8(1));
+        });
+        byRowid.erase(std::remove(byRowid.begin(), byRowid.end(), -1), byRowid.end());
+    } else {
+        std::vector<std::pair<qint64, int>> rows; // rowid, text
+        db.readRows(byValue, {},
+                    [&](const RowReader& row) { rows.emplace_back(row.integer(0), keep(s, row.utf8(1))); });
+        std::sort(rows.begin(), rows.end());
+        s.entryTexts.reserve(rows.size());
+        for (const auto& row : rows)
+            s.entryTexts.push_back(row.second);
+    }
+    s.count = int(s.entryTexts.size());
+}
+
+} // namespace
+
+void EntryListModel::fill(DatabaseConnection& db, const QString& statement, const QString& column,
+                          const SqlParams& params)
+{
+    const TableQuery query = TableQuery::parse(statement);
+    const QString value = QLatin1Char('"') + column + QLatin1Char('"');
+    Storage s;
+    static const QRegularExpression tableOrder(QStringLiteral(R"(^\s*not\s+indexed\s*$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (tableOrder.match(query.rest).hasMatch() && leadsAnIndex(db, query.table, column)) {
+        readInTableOrder(s, db, query.table, value);
+    } else {
+        db.readRows(query.selecting(value), params, [&](const RowReader& row) {
+            if (row.isNull(0))
+                return;
+            const size_t before = s.texts.size();
+            const int text = keep(s, row.utf8(0));
+            if (s.texts.size() != before)
+                s.runs.push_back({s.count, text});
+            ++s.count;
+        });
+        s.runs.shrink_to_fit();
+        s.texts.shrink_to_fit();
+    }
+
+    beginResetModel();
+    m_entries = std::move(s);
+    endResetModel();
+}
+
+void EntryListModel::clear()
+{
+    if (m_entries.count == 0)
+        return;
+    beginResetModel();
+    m_entries = Storage();
+    endResetModel();
+}
+
+int EntryListModel::textOf(int row) const
+{
+    if (!m_entries.entryTexts.empty())
+        return m_entries.entryTexts[size_t(row)];
+    const auto after = std::upper_bound(m_entries.runs.begin(), m_entries.runs.end(), row,
+                                        [](int r, const Run& run) { return r < run.first; });
+    return (after - 1)->text;
+}
+
+QString EntryListModel::text(int text) const
+{
+    return QString::fromUtf8(bytesOf(m_entries, m_entries.texts[size_t(text)]));
+}
+
+int EntryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_entries.count;
+}
+
+QVariant EntryListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.count || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return text(textOf(index.row()));
+}
+
+QStringList EntryListModel::entries() const
+{
+    QStringList out;
+    out.reserve(m_entries.count);
+    for (int row = 0; row < m_entries.count; ++row)
+        out << text(textOf(row));
+    return out;
+}
+
+QModelIndexList EntryListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const
+{
+    const auto kind = (flags & Qt::MatchTypeMask).toInt();
+    if ((kind != Qt::MatchExactly && kind != Qt::MatchFixedString) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole) || start.model() != this ||
+        value.typeId() != QMetaType::QString || (flags & Qt::MatchRecursive))
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    // MatchExactly compares as QVariant does, letter case included.
+    const Qt::CaseSensitivity cs =
+        kind == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString wanted = value.toString();
+    const QByteArray wantedBytes = wanted.toUtf8();
+    std::vector<char> matching(m_entries.texts.size());
+    for (size_t t = 0; t < matching.size(); ++t)
+        matching[t] = cs == Qt::CaseSensitive ? bytesOf(m_entries, m_entries.texts[t]) == QByteArrayView(wantedBytes)
+                                              : text(int(t)).compare(wanted, Qt::CaseInsensitive) == 0;
+
+    QModelIndexList found;
+    const auto full = [&] { return hits != -1 && found.size() >= hits; };
+    const auto search = [&](int from, int to) { // rows from .. to - 1
+        if (!m_entries.entryTexts.empty()) {
+            for (int row = from; row < to && !full(); ++row)
+                if (matching[size_t(m_entries.entryTexts[size_t(row)])])
+                    found << index(row);
+            return;
+        }
+        const auto& runs = m_entries.runs;
+        for (size_t r = 0; r < runs.size() && runs[r].first < to && !full(); ++r) {
+            const int end = r + 1 < runs.size() ? runs[r + 1].first : m_entries.count;
+            if (end <= from || !matching[size_t(runs[r].text)])
+                continue;
+            for (int row = std::max(from, runs[r].first); row < std::min(to, end) && !full(); ++row)
+                found << index(row);
+        }
+    };
+    const int first = std::clamp(start.row(), 0, m_entries.count);
+    search(first, m_entries.count);
+    if ((flags & Qt::MatchWrap) && first > 0)
+        search(0, first);
+    return found;
+}

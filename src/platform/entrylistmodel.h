@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/databaseconnection.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+// The entries of an editable drop-down box filled from one column of a query: one entry per row whose value
+// is not NULL, in the query's order, a value shared by several rows listed as often as it occurs. The fill
+// reads only that column, through its index where the query's order has one. Texts are kept as UTF-8 in one
+// block, each run of equal neighbouring entries once: a box over a million stock rows ordered by one of a few
+// dozen categories holds a few dozen texts, and no entry costs an allocation of its own. Entries in the table's
+// own order keep one small number per entry instead. fillComboEntries (platform/fill.h) sets the model on a box.
+class EntryListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Replaces the entries with the column of the rows of statement ("select * from TABLE ...", see
+    // TableQuery). Throws DatabaseError and keeps the entries it had when the read fails.
+    void fill(DatabaseConnection& db, const QString& statement, const QString& column, const SqlParams& params = {});
+    void clear();
+    QStringList entries() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // Exact and fixed-string searches (QComboBox::findText, and the box's own search when editing finishes)
+    // compare each distinct text once instead of every entry.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override;
+
+    // The kept texts: UTF-8 at offset in one block.
+    struct Text
+    {
+        quint32 offset;
+        quint32 length;
+    };
+    // Entries first up to the next run's first show texts[text].
+    struct Run
+    {
+        int first;
+        int text;
+    };
+    struct Storage
+    {
+        std::string bytes;
+        std::vector<Text> texts;
+        std::vector<Run> runs;       // either runs
+        std::vector<int> entryTexts; // or one text per entry
+        int count = 0;
+    };
+
+private:
+    int textOf(int row) const;
+    QString text(int text) const;
+
+    Storage m_entries;
+};

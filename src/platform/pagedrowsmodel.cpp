@@ -1,0 +1,210 @@
+#include "platform/pagedrowsmodel.h"
+
+#include "platform/tablequery.h"
+
+#include <algorithm>
+#include <QHash>
+#include <sqlite3.h>
+
+namespace {
+
+// The page statement's column of each list column; the page rows start with the rowid, then the table's columns.
+std::vector<int> resolveColumns(const QStringList& names, const std::vector<ColumnRef>& columns)
+{
+    std::vector<int> sources;
+    for (const ColumnRef& column : columns) {
+        if (column.position == ColumnRef::blank().position) {
+            sources.push_back(-1);
+            continue;
+        }
+        int found = -1;
+        if (column.position >= 0) {
+            if (column.position + 1 < names.size())
+                found = column.position + 1;
+        } else {
+            for (qsizetype c = 1; c < names.size() && found < 0; ++c)
+                if (names[c].compare(column.name, Qt::CaseInsensitive) == 0)
+                    found = int(c);
+        }
+        if (found < 0)
+            throw DatabaseError(QStringLiteral("Item cannot be found in the collection: %1")
+                                    .arg(column.position >= 0 ? QString::number(column.position) : column.name),
+                                SQLITE_MISUSE);
+        sources.push_back(found);
+    }
+    return sources;
+}
+
+QString pageStatement(const TableQuery& query)
+{
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < PagedRowsModel::PageRows; ++i)
+        marks += QStringLiteral(",?");
+    return QStringLiteral("select rowid, * from \"%1\" where rowid in (%2)").arg(query.table, marks);
+}
+
+} // namespace
+
+void KeyList::release()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_size = 0;
+}
+
+void KeyList::swap(KeyList& other) noexcept
+{
+    m_blocks.swap(other.m_blocks);
+    std::swap(m_size, other.m_size);
+}
+
+qint64 KeyList::find(qint64 key) const
+{
+    for (size_t b = 0; b * BlockKeys < m_size; ++b) {
+        const qint64* block = m_blocks[b].get();
+        const size_t n = std::min(BlockKeys, m_size - b * BlockKeys);
+        const qint64* found = std::find(block, block + n, key);
+        if (found != block + n)
+            return qint64(b * BlockKeys) + (found - block);
+    }
+    return -1;
+}
+
+PagedRowsModel::PagedRowsModel(const QStringList& headers, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(headers)
+{
+}
+
+void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
+                          const SqlParams& params)
+{
+    const TableQuery query = TableQuery::parse(statement);
+    const QString rows = pageStatement(query);
+    std::vector<int> sources = resolveColumns(db.columnNames(rows), columns);
+    sources.resize(size_t(m_headers.size()), -1);
+
+    m_spare.clear();
+    db.readRows(query.selecting(QStringLiteral("rowid")), params,
+                [&](const RowReader& row) { m_spare.push(row.integer(0)); });
+
+    beginResetModel();
+    m_keys.swap(m_spare);
+    // A list that shrank much gives back what the larger one used.
+    if (m_spare.size() > 2 * m_keys.size() + 65536)
+        m_spare.release();
+    m_db = &db;
+    m_pageStatement = rows;
+    m_sources = std::move(sources);
+    for (Page& p : m_pages)
+        p = Page();
+    endResetModel();
+}
+
+void PagedRowsModel::clear()
+{
+    if (m_keys.empty())
+        return;
+    beginResetModel();
+    m_keys.release();
+    m_spare.release();
+    for (Page& p : m_pages)
+        p = Page();
+    endResetModel();
+}
+
+qint64 PagedRowsModel::key(int row) const
+{
+    return row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : -1;
+}
+
+int PagedRowsModel::rowOfKey(qint64 key) const
+{
+    return int(m_keys.find(key));
+}
+
+const PagedRowsModel::Page& PagedRowsModel::page(int number) const
+{
+    Page* oldest = &m_pages[0];
+    for (Page& p : m_pages) {
+        if (p.number == number) {
+            p.lastUse = ++m_uses;
+            return p;
+        }
+        if (p.lastUse < oldest->lastUse)
+            oldest = &p;
+    }
+    oldest->number = number;
+    oldest->lastUse = ++m_uses;
+    readPage(*oldest);
+    return *oldest;
+}
+
+void PagedRowsModel::readPage(Page& page) const
+{
+    const size_t columns = size_t(m_headers.size());
+    const size_t first = size_t(page.number) * PageRows;
+    const size_t count = std::min<size_t>(PageRows, m_keys.size() - first);
+    page.cells.assign(count * columns, QString());
+
+    SqlParams keys;
+    keys.reserve(PageRows);
+    QHash<qint64, int> places;
+    places.reserve(int(count));
+    for (size_t i = 0; i < count; ++i) {
+        keys.emplace_back(m_keys[first + i]);
+        places.insert(m_keys[first + i], int(i));
+    }
+    while (keys.size() < size_t(PageRows))
+        keys.push_back(SqlParam::null()); // matches no row
+    try {
+        m_db->readRows(m_pageStatement, keys, [&](const RowReader& row) {
+            const int slot = places.value(row.integer(0), -1);
+            if (slot < 0)
+                return;
+            for (size_t c = 0; c < columns; ++c) {
+                const int source = m_sources[c];
+                if (source >= 0 && !row.isNull(source))
+                    page.cells[size_t(slot) * columns + c] = row.text(source);
+            }
+        });
+    } catch (const std::exception&) {
+        // A page that cannot be read shows empty cells; the next fill, or a later scroll back to it, reads again.
+        page.cells.assign(count * columns, QString());
+    }
+}
+
+QString PagedRowsModel::text(int row, int column) const
+{
+    if (row < 0 || size_t(row) >= m_keys.size() || column < 0 || column >= m_headers.size())
+        return {};
+    const Page& p = page(row / PageRows);
+    return p.cells[size_t(row % PageRows) * size_t(m_headers.size()) + size_t(column)];
+}
+
+int PagedRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_keys.size());
+}
+
+int PagedRowsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QVariant PagedRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    QString value = text(index.row(), index.column());
+    // Rows keep one height: a multi-line value shows on one line, and whole in its tooltip.
+    if (role == Qt::DisplayRole && value.contains(QLatin1Char('\n')))
+        value = value.simplified();
+    return value;
+}
+
+QVariant PagedRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers[section];
+    return {};
+}

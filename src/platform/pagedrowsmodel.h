@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/databaseconnection.h"
+#include "platform/columnref.h"
+
+#include <array>
+#include <memory>
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+// The keys of a list, in blocks: growing it never moves the keys read so far, and a cleared list keeps its
+// blocks for the next fill, so a refill writes into memory already in use.
+class KeyList
+{
+public:
+    void push(qint64 key)
+    {
+        if (m_size == m_blocks.size() * BlockKeys)
+            m_blocks.push_back(std::make_unique<qint64[]>(BlockKeys));
+        m_blocks[m_size / BlockKeys][m_size % BlockKeys] = key;
+        ++m_size;
+    }
+    qint64 operator[](size_t i) const { return m_blocks[i / BlockKeys][i % BlockKeys]; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Forgets the keys and keeps the blocks; release() gives them back.
+    void clear() { m_size = 0; }
+    void release();
+    void swap(KeyList& other) noexcept;
+    // The place of a key, or -1.
+    qint64 find(qint64 key) const;
+
+private:
+    static constexpr size_t BlockKeys = 32768;
+    std::vector<std::unique_ptr<qint64[]>> m_blocks;
+    size_t m_size = 0;
+};
+
+// The rows of a list, read as they are shown. A fill reads only the keys (rowids) of the query's rows, in the
+// query's order and through the index that order uses; the rows in view are read by key, a page at a time,
+// and the last few pages are kept. The cost of a list follows the screen, not the table.
+//
+// What the list shows of a row is read when the row is first shown after a fill: a row that another
+// connection changed after the fill shows its new values, and a row it deleted shows empty cells, until the
+// next fill reads the keys afresh.
+class PagedRowsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int PageRows = 64;
+
+    explicit PagedRowsModel(const QStringList& headers, QObject* parent = nullptr);
+
+    // Reads the keys of the rows of statement ("select * from TABLE ...", see TableQuery) and shows those rows
+    // with the given columns (one per header). Throws DatabaseError and keeps the rows it showed when the read
+    // fails. The connection must outlive the model's use of it.
+    void fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
+              const SqlParams& params = {});
+    void clear();
+
+    // A cell as stored (NULL as empty text); empty outside the rows and columns.
+    QString text(int row, int column) const;
+    // The key of a row, or -1 outside the rows.
+    qint64 key(int row) const;
+    // The row of a key, or -1 when the list does not show it.
+    int rowOfKey(qint64 key) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Page
+    {
+        int number = -1;
+        quint64 lastUse = 0;
+        std::vector<QString> cells; // PageRows * columnCount, row by row
+    };
+    const Page& page(int number) const;
+    void readPage(Page& page) const;
+
+    QStringList m_headers;
+    KeyList m_keys;
+    KeyList m_spare; // the keys of the fill before, whose blocks the next fill reuses
+    DatabaseConnection* m_db = nullptr;
+    QString m_pageStatement;    // the table's rows by key, one page at a time
+    std::vector<int> m_sources; // per list column: its position in a page row, or -1 for an empty cell
+    mutable std::array<Page, 8> m_pages;
+    mutable quint64 m_uses = 0;
+};

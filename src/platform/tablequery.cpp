@@ -1,0 +1,29 @@
+#include "platform/tablequery.h"
+
+#include "data/databaseerror.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+TableQuery TableQuery::parse(const QString& statement)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\s*select\s+\*\s+from\s+("?)(\w+)\1(\s.*)?$)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = form.match(statement);
+    if (!match.hasMatch())
+        throw DatabaseError(QStringLiteral("A fill reads \"select * from\" one table: %1").arg(statement),
+                            SQLITE_MISUSE);
+    return {match.captured(2), match.captured(3)};
+}
+
+QString TableQuery::selecting(const QString& columns) const
+{
+    return QStringLiteral("select %1 from \"%2\"%3").arg(columns, table, rest);
+}
+
+bool TableQuery::narrows() const
+{
+    static const QRegularExpression where(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption);
+    return where.match(rest).hasMatch();
+}

@@ -1,0 +1,259 @@
+#include "platform/listview.h"
+#include "platform/pagedrowsmodel.h"
+#include "testdatabase.h"
+#include "testmain.h"
+#include "widgethelpers.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ByCategory = QStringLiteral("SELECT * from product_table ORDER BY category");
+const QStringList Headers = {"ID", "Code", "Category", "Qty"};
+const std::vector<ColumnRef> Columns = {0, "code", "Category", "qty"};
+constexpr int Page = PagedRowsModel::PageRows;
+
+// Rows spread over three pages; the categories put the IDs out of order, and letter case differs within one.
+void seedStock(TestDatabase& t, int rows)
+{
+    const QStringList categories = {"Nuts", "bolts", "Washers", "BOLTS", "Anchors"};
+    t.db().transaction([&] {
+        for (int i = 1; i <= rows; ++i)
+            t.insert("product_table", {"code", "Category", "qty"},
+                     {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), categories[(i * 7) % categories.size()],
+                      QString::number(i)});
+    });
+}
+
+// The rows as the list shows them, from the last row up, so that pages are read out of order.
+QStringList rowsFromTheEnd(ListView& list)
+{
+    QStringList out;
+    for (int row = list.rowCount() - 1; row >= 0; --row) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << list.text(row, c);
+        out.prepend(cells.join('|'));
+    }
+    return out;
+}
+
+// The same rows read whole by an independent query that names its ties.
+QStringList expected(TestDatabase& t, const QString& where = {})
+{
+    QStringList out;
+    for (const QStringList& row : t.rows(
+             QStringLiteral("select ID, code, Category, qty from product_table %1 order by Category, ID").arg(where)))
+        out << row.join('|');
+    return out;
+}
+
+} // namespace
+
+class TestListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsInOrderAcrossPageEdges()
+    {
+        TestDatabase t;
+        seedStock(t, 2 * Page + 5);
+        ListView list(Headers);
+        list.fill(t.db(), ByCategory, Columns);
+        QCOMPARE(list.rowCount(), 2 * Page + 5);
+        const QStringList want = expected(t);
+        QCOMPARE(rowsFromTheEnd(list), want);
+        QCOMPARE(listRows(&list), want);
+        // The rows on either side of each page edge.
+        for (int edge : {Page - 1, Page, 2 * Page - 1, 2 * Page})
+            QCOMPARE(list.text(edge, 0), want[edge].section('|', 0, 0));
+        QCOMPARE(list.text(list.rowCount(), 0), QString());
+        QCOMPARE(list.text(0, list.columnCount()), QString());
+    }
+
+    // Equal categories come in the table's order, whatever the letter case or another column.
+    void tiesComeInTheTablesOrder()
+    {
+        TestDatabase t;
+        t.insert("product_table", {"Category", "DatenTime"}, {"Bolts", "3/9/2024"});
+        t.insert("product_table", {"Category", "DatenTime"}, {"Anchors", "1/1/2024"});
+        t.insert("product_table", {"Category", "DatenTime"}, {"BOLTS", "3/10/2024"});
+        t.insert("product_table", {"Category", "DatenTime"}, {"bolts", "3/1/2024"});
+        ListView list({"ID", "Category"});
+        list.fill(t.db(), ByCategory, {0, "Category"});
+        QCOMPARE(listRows(&list), (QStringList{"2|Anchors", "1|Bolts", "3|BOLTS", "4|bolts"}));
+    }
+
+    void columnsByNameByPlaceAndBlank()
+    {
+        TestDatabase t;
+        t.insert("product_table", {"code", "Name", "qty", "critical_level"}, {"X-1", "Bolt", "5", "9"});
+        ListView list({"Code", "Name", "Qty", "Critical"});
+        list.fill(t.db(), "select * from product_table where qty = ?", {3, "NAME", "Qty", ColumnRef::blank()}, {"5"});
+        QCOMPARE(listRows(&list), QStringList{"X-1|Bolt|5|"});
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, list.fill(t.db(), ByCategory, {"no_such_column"}));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, list.fill(t.db(), "select code from product_table", {0}));
+        QCOMPARE(listRows(&list), QStringList{"X-1|Bolt|5|"});
+    }
+
+    // What a list shows of rows that another program changes after the fill: each row as it is when it is
+    // first shown, a deleted row as empty cells, until the next fill.
+    void rowsChangedOrDeletedAfterTheFill()
+    {
+        TestDatabase t;
+        seedStock(t, 3 * Page);
+        DatabaseConnection own;
+        own.Open();
+        ListView list(Headers);
+        list.fill(own, ByCategory, Columns);
+        const QStringList before = expected(t);
+        QCOMPARE(list.text(0, 1), before[0].section('|', 1, 1)); // the first page is read and kept
+
+        const qint64 changed = list.key(2 * Page + 1);
+        const qint64 deleted = list.key(2 * Page + 2);
+        const qint64 shown = list.key(1);
+        t.db().Execute("update product_table set qty = 'new' where ID in (?, ?)", {changed, shown});
+        t.db().Execute("delete from product_table where ID = ?", {deleted});
+
+        QCOMPARE(list.rowCount(), 3 * Page);
+        QCOMPARE(list.text(2 * Page + 1, 3), QStringLiteral("new"));
+        for (int c = 0; c < list.columnCount(); ++c)
+            QCOMPARE(list.text(2 * Page + 2, c), QString());
+        QCOMPARE(list.key(2 * Page + 2), deleted);
+        QCOMPARE(list.text(1, 3), before[1].section('|', 3, 3)); // read before the change
+
+        list.fill(own, ByCategory, Columns);
+        QCOMPARE(list.rowCount(), 3 * Page - 1);
+        QCOMPARE(listRows(&list), expected(t));
+    }
+
+    void refillShowsRowsAddedSince()
+    {
+        TestDatabase t;
+        seedStock(t, Page + 3);
+        ListView list(Headers);
+        list.fill(t.db(), ByCategory, Columns);
+        QCOMPARE(list.text(Page, 0), expected(t)[Page].section('|', 0, 0));
+        seedStock(t, 10);
+        QCOMPARE(list.rowCount(), Page + 3);
+        list.fill(t.db(), ByCategory, Columns);
+        QCOMPARE(list.rowCount(), Page + 13);
+        QCOMPARE(listRows(&list), expected(t));
+    }
+
+    void emptyTableAndNoMatch()
+    {
+        TestDatabase t;
+        ListView list(Headers);
+        list.resize(400, 300);
+        list.show();
+        list.fill(t.db(), ByCategory, Columns);
+        QCOMPARE(list.rowCount(), 0);
+        QCOMPARE(list.text(0, 0), QString());
+        QCOMPARE(list.key(0), qint64(-1));
+        QVERIFY(!list.showKey(1));
+        seedStock(t, 3);
+        list.fill(t.db(), "select * from product_table where Category = ?", Columns, {"Gears"});
+        QCOMPARE(list.rowCount(), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+    }
+
+    // NULL shows as an empty cell and sorts first, as the query orders it.
+    void nullsShowEmpty()
+    {
+        TestDatabase t;
+        t.insert("product_table", {"code", "Category", "qty"}, {"A", "Bolts", QString()});
+        t.insert("product_table", {"code", "Category", "qty"}, {QString(), QString(), "4"});
+        t.insert("product_table", {"code", "Category", "qty"}, {"C", "", ""});
+        ListView list(Headers);
+        list.fill(t.db(), ByCategory, Columns);
+        QCOMPARE(listRows(&list), (QStringList{"2|||4", "3|C||", "1|A|Bolts|"}));
+    }
+
+    void failedFillKeepsTheRows()
+    {
+        TestDatabase t;
+        seedStock(t, 5);
+        ListView list(Headers);
+        list.fill(t.db(), ByCategory, Columns);
+        const QStringList before = listRows(&list);
+        t.db().Execute("ALTER TABLE product_table RENAME TO product_gone");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, list.fill(t.db(), ByCategory, Columns));
+        QCOMPARE(listRows(&list), before);
+    }
+
+    // A list of a million rows is built from its keys alone; reading it stays a matter of pages.
+    void largeListReadsOnlyWhatIsShown()
+    {
+        TestDatabase t;
+        t.db().Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                       "insert into product_table (code, Category, qty) select 'C' || i, 'K' || (i % 97), i from n");
+        ListView list(Headers);
+        list.resize(600, 400);
+        list.show();
+        list.fill(t.db(), ByCategory, Columns);
+        QCOMPARE(list.rowCount(), 200000);
+        list.scrollToBottom();
+        QCOMPARE(list.text(199999, 2), QStringLiteral("K96"));
+        QCOMPARE(list.text(199999, 0),
+                 t.value("select ID from product_table where Category = 'K96' order by ID desc limit 1"));
+    }
+
+    // Arrows, Page Up/Down, Home and End act as a click on the row they make current; Tab into the list, a
+    // window's highlighting of a row and Left/Right do not.
+    void keyboardMovesActAsClicks()
+    {
+        TestDatabase t;
+        seedStock(t, 40);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        auto* list = new ListView(Headers, &window);
+        layout->addWidget(before);
+        layout->addWidget(list);
+        window.resize(500, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->fill(t.db(), ByCategory, Columns);
+        QSignalSpy clicks(list, &ListView::rowClicked);
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(clicks.count(), 0);
+
+        const auto press = [&](Qt::Key key) {
+            clicks.clear();
+            QTest::keyClick(list, key);
+            return clicks.isEmpty() ? -1 : clicks.last().value(0).toInt();
+        };
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QCOMPARE(press(Qt::Key_Down), 1);
+        QCOMPARE(press(Qt::Key_Down), 2);
+        QCOMPARE(press(Qt::Key_Up), 1);
+        QCOMPARE(press(Qt::Key_End), 39);
+        QCOMPARE(press(Qt::Key_Home), 0);
+        QVERIFY(press(Qt::Key_PageDown) > 1);
+        QCOMPARE(press(Qt::Key_PageUp), 0);
+        QCOMPARE(press(Qt::Key_Up), -1); // already on the first row
+        QCOMPARE(press(Qt::Key_Right), -1);
+        QCOMPARE(press(Qt::Key_Return), 0);
+        QCOMPARE(press(Qt::Key_B), -1); // no type-to-find over a paged list
+
+        clicks.clear();
+        QVERIFY(list->showKey(list->key(25)));
+        QCOMPARE(list->currentIndex().row(), 25);
+        QVERIFY(list->selectionModel()->isRowSelected(25, {}));
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(!list->showKey(9999));
+        QVERIFY(!list->selectionModel()->hasSelection());
+    }
+};
+
+INVENTORY_TEST_MAIN(TestListView)
+#include "tst_listview.moc"
