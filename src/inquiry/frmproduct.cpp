@@ -2,6 +2,7 @@
 
 #include "platform/databaseerrorreport.h"
 #include "platform/entrychoice.h"
+#include "platform/entrylistmodel.h"
 #include "platform/fill.h"
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
@@ -91,7 +92,10 @@ QComboBox* makeNameBox(const QString& objectName, QGroupBox* frame)
 // Empties a box's entries and text, as choosing a product does to the boxes below it.
 void emptyBox(QComboBox* box)
 {
-    box->clear();
+    if (auto* entries = qobject_cast<EntryListModel*>(box->model()))
+        entries->clear();
+    else
+        box->clear();
     setComboText(box, QString());
 }
 
