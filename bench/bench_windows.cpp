@@ -16,6 +16,7 @@
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
 #include "platform/childwindow.h"
+#include "platform/entrychoice.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/programdirectory.h"
@@ -163,13 +164,12 @@ double clickAndPaint(QWidget* window, const QString& button, ListView* list)
 
 void chooseCategory(QComboBox* box, const QString& category)
 {
-    const int entry = box->findText(category);
-    box->setCurrentIndex(entry);
-    emit box->activated(entry);
+    EntryChoice::of(box)->choose(box->findText(category));
 }
 
 // Raw SQLite reading the keys of a window's lists through the same statements, on a connection of its own.
-double rawKeys(const QStringList& statements)
+// With texts set, the first column is read as text, as an entry box reads its column.
+double rawKeys(const QStringList& statements, bool texts = false)
 {
     if (statements.isEmpty())
         return 0;
@@ -182,8 +182,12 @@ double rawKeys(const QStringList& statements)
     for (const QString& sql : statements) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            sum += sqlite3_column_int64(stmt, 0);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (texts)
+                sum += sqlite3_column_bytes(stmt, 0) + (sqlite3_column_text(stmt, 0) != nullptr);
+            else
+                sum += sqlite3_column_int64(stmt, 0);
+        }
         sqlite3_finalize(stmt);
     }
     const double ms = elapsedMs(timer) + double(sum == -1);
@@ -204,6 +208,27 @@ QStringList openKeys(const QString& kind)
     return {}; // Stock on Hand opens with an empty list
 }
 
+// The columns the entry boxes of a window read when it opens, through the same indexes.
+QStringList openEntries(const QString& kind)
+{
+    if (kind == WindowKind::incoming)
+        return {QStringLiteral("select Category from product_table order by Category"),
+                QStringLiteral("select Location_store from product_table order by Location_store"),
+                QStringLiteral("select Location_Alternate from product_table order by Location_Alternate"),
+                QStringLiteral("select customer_name from customer_table order by customer_name"),
+                QStringLiteral("select classification from classification_table order by classification")};
+    if (kind == WindowKind::outgoing)
+        return {QStringLiteral("select Product_Name from Customer_Product order by Product_Name"),
+                QStringLiteral("select supplier_name from product_table order by supplier_name"),
+                QStringLiteral("select Category from product_table order by category"),
+                QStringLiteral("select EMPLOYEES_NAME from EMPLOYEES_TABLE order by EMPLOYEES_NAME")};
+    if (kind == WindowKind::customer)
+        return {QStringLiteral("select customer_name from customer_table order by customer_name"),
+                QStringLiteral("select Product_Name from Customer_Product order by Product_Name")};
+    return {QStringLiteral("select classification from CLASSIFICATION_TABLE"),
+            QStringLiteral("select Category from product_table")};
+}
+
 // Each figure: its name, milliseconds (or MB), and the raw key read it is held to, timed in the same process
 // right after it.
 void print(const char* name, double value, double raw = 0)
@@ -221,6 +246,7 @@ int child(const QString& what, const QString& kind, const QString& category)
     if (what == QLatin1String("open")) {
         const double ms = openWindow(program, kind);
         print("open", ms, rawKeys(openKeys(kind)));
+        print("openreads", ms, rawKeys(openKeys(kind)) + rawKeys(openEntries(kind), true));
         print("peak", double(peakKilobytes()) / 1024.0);
     } else if (what == QLatin1String("jump")) {
         openWindow(program, kind);
@@ -257,7 +283,8 @@ int child(const QString& what, const QString& kind, const QString& category)
         chooseCategory(w->txtCategory, category);
         const double choose = elapsedMs(timer);
         print("choose", choose,
-              rawKeys({QStringLiteral("select rowid from product_table where category = '%1' order by DatenTime")
+              rawKeys({QStringLiteral(
+                           "select rowid from product_table where category = '%1' order by datekey(DatenTime), ID")
                            .arg(category)}));
         w->txtquantity->setText(QStringLiteral("1"));
         QApplication::processEvents();
@@ -442,6 +469,11 @@ int parent(const Options& options)
               std::pair{WindowKind::customer, "open Customer"}}) {
             const auto figures = measure(options, dir, {QStringLiteral("open"), kind});
             openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
+            // The entry boxes must read their column of every row too: the open beside all the reads it makes.
+            const Figure all = figures.value(QStringLiteral("openreads"));
+            if (n > 100000 && all.raw > 0)
+                row(QStringLiteral("  beside raw reads of its lists and entry boxes"), all.value,
+                    QStringLiteral("<= 2x all raw reads %1").arg(all.raw, 0, 'f', 1), 2 * all.raw);
             peak = std::max(peak, figures.value(QStringLiteral("peak")).value);
         }
 

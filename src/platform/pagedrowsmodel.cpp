@@ -8,6 +8,10 @@
 
 namespace {
 
+// How much of a cell a list shows, and its tooltip.
+constexpr qsizetype DisplayedCharacters = 1000;
+constexpr qsizetype TooltipCharacters = 4000;
+
 // The page statement's column of each list column; the page rows start with the rowid, then the table's columns.
 std::vector<int> resolveColumns(const QStringList& names, const std::vector<ColumnRef>& columns)
 {
@@ -196,6 +200,13 @@ QVariant PagedRowsModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     QString value = text(index.row(), index.column());
+    // A cell shows no more than a wide screen holds: laying out a text of megabytes for every paint would freeze
+    // the window. The tooltip shows more, still bounded, and copying reads text() whole.
+    const qsizetype shown = role == Qt::DisplayRole ? DisplayedCharacters : TooltipCharacters;
+    if (value.size() > shown) {
+        value.truncate(shown);
+        value += QChar(0x2026);
+    }
     // Rows keep one height: a multi-line value shows on one line, and whole in its tooltip.
     if (role == Qt::DisplayRole && value.contains(QLatin1Char('\n')))
         value = value.simplified();

@@ -358,14 +358,14 @@ private slots:
     void loadOutOfMemoryIsReported()
     {
         TestDatabase t;
-        t.db().Execute(
-            "INSERT INTO customer_table (customer_name, address) VALUES ('Big', printf('%.*c', 80000000, 'x'))");
+        // The load reads every customer name for the name box's entries (the list reads only the rows in view).
+        t.db().Execute("INSERT INTO customer_table (customer_name) VALUES (printf('%.*c', 20000000, 'x'))");
         mdimainmenu w;
         w.show();
         MessageRecorder messages;
         messages.expect();
         {
-            MemoryLimit limit(40 << 20);
+            MemoryLimit limit(10 << 20);
             choose(w, "mnucustomer");
         }
         QCOMPARE(
