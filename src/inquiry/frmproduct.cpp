@@ -74,6 +74,7 @@ QGroupBox* makeFrame(const QString& title, double titleSize, QWidget* parent)
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setFont(uiFont(Verdana, titleSize, true));
+    frame->setAutoFillBackground(true); // over its shadow
     return frame;
 }
 
@@ -160,7 +161,7 @@ frmProduct::frmProduct(QWidget* parent)
     middle->addWidget(subAssemblies);
 
     auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 0, 4, 4); // room for the shadows
     row->setSpacing(14);
     // The stock panel takes what the name boxes leave: its locations are the longest texts.
     row->addWidget(products, 1);
@@ -180,6 +181,10 @@ frmProduct::frmProduct(QWidget* parent)
                      "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID"};
     s.buttonRowSplitBeforeFind = true;
     setUp(s, top);
+    for (QWidget* framed :
+         {static_cast<QWidget*>(products), static_cast<QWidget*>(subProducts), static_cast<QWidget*>(subAssemblies),
+          static_cast<QWidget*>(stock), ListView1->parentWidget()})
+        applyShadow(framed);
 
     connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
     connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &frmProduct::subProductChosen);
