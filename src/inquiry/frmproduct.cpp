@@ -74,7 +74,7 @@ QGroupBox* makeFrame(const QString& title, double titleSize, QWidget* parent)
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setFont(uiFont(Verdana, titleSize, true));
-    frame->setAutoFillBackground(true); // over its shadow
+    frame->setAutoFillBackground(true);
     return frame;
 }
 
@@ -181,9 +181,10 @@ frmProduct::frmProduct(QWidget* parent)
                      "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID"};
     s.buttonRowSplitBeforeFind = true;
     setUp(s, top);
-    for (QWidget* framed :
-         {static_cast<QWidget*>(products), static_cast<QWidget*>(subProducts), static_cast<QWidget*>(subAssemblies),
-          static_cast<QWidget*>(stock), ListView1->parentWidget()})
+    // The frames fill their background over the shadows cast behind them.
+    QWidget* listFrame = ListView1->parentWidget();
+    listFrame->setAutoFillBackground(true);
+    for (QWidget* framed : std::initializer_list<QWidget*>{products, subProducts, subAssemblies, stock, listFrame})
         applyShadow(framed);
 
     connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
