@@ -15,12 +15,14 @@
 #include "app/mdimainmenu.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
+#include "inquiry/frmproduct.h"
 #include "platform/childwindow.h"
 #include "platform/entrychoice.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/programdirectory.h"
 #include "stock/frmproductmaintenance.h"
+#include "stock/frmproductmaintenance1.h"
 #include "stock/frmsupplierdelivery.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -141,6 +144,8 @@ QAction* menuCommand(Program& program, const QString& kind)
     }
     if (kind == WindowKind::supplier)
         return program.main.mnusupplier;
+    if (kind == WindowKind::product || kind == WindowKind::olderProduct)
+        return nullptr; // the PRODUCT title's opening, and no menu entry
     return program.main.mnucustomer;
 }
 
@@ -149,7 +154,12 @@ double openWindow(Program& program, const QString& kind)
 {
     QElapsedTimer timer;
     timer.start();
-    menuCommand(program, kind)->trigger();
+    if (QAction* command = menuCommand(program, kind))
+        command->trigger();
+    else if (kind == WindowKind::product)
+        emit program.main.mnuProd->aboutToShow();
+    else
+        program.main.showChildWindow(kind, mdimainmenu::Errors::Report);
     ChildWindow* window = program.active();
     auto* list = window ? window->findChild<ListView*>(QStringLiteral("ListView1")) : nullptr;
     if (!list)
@@ -206,8 +216,10 @@ double rawKeys(const QStringList& statements, bool texts = false)
 // The key reads of the lists a window fills when it opens.
 QStringList openKeys(const QString& kind)
 {
-    if (kind == WindowKind::incoming)
+    if (kind == WindowKind::incoming || kind == WindowKind::product)
         return {QStringLiteral("select rowid from product_table ORDER BY category")};
+    if (kind == WindowKind::olderProduct)
+        return {QStringLiteral("select rowid from product_table ORDER BY article")};
     if (kind == WindowKind::outgoing)
         return {QStringLiteral("select rowid from OutGoing_Delivery order BY ID desc"),
                 QStringLiteral("select rowid from product_table  ORDER BY ID Desc")};
@@ -248,6 +260,13 @@ QStringList openEntries(const QString& kind)
     if (kind == WindowKind::supplier)
         return {QStringLiteral("select product_line from productline_tbl order by product_line"),
                 QStringLiteral("select supplier_name from supplier_table order by supplier_name")};
+    if (kind == WindowKind::product)
+        return {QStringLiteral("select Prod_Name from product_table where Prod_Name is not null group by Prod_Name "
+                               "order by Prod_Name")};
+    if (kind == WindowKind::olderProduct)
+        return {QStringLiteral("select supplier_name from supplier_table order by supplier_name"),
+                QStringLiteral("select article from product_table order by article"),
+                QStringLiteral("select classification from classification_table order by classification")};
     return {QStringLiteral("select classification from CLASSIFICATION_TABLE"),
             QStringLiteral("select Category from product_table")};
 }
@@ -334,6 +353,55 @@ int child(const QString& what, const QString& kind, const QString& category)
             edit->backspace();
         }
         print("keystroke", elapsedMs(timer) / 1000.0);
+    } else if (what == QLatin1String("articlekey")) {
+        openWindow(program, WindowKind::olderProduct);
+        auto* w = program.window<frmproductmaintenance1>();
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        QLineEdit* edit = w->txtarticle->lineEdit();
+        edit->setText(category.left(category.size() - 1).toLower());
+        const QString last = category.right(1).toLower();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 500; ++i) {
+            edit->insert(last); // typed: each one an article lookup
+            edit->backspace();
+        }
+        print("articlekey", elapsedMs(timer) / 1000.0);
+    } else if (what == QLatin1String("cascade")) {
+        // category names the product to choose; each step chooses the first entry of the box it fills.
+        openWindow(program, WindowKind::product);
+        auto* w = program.window<frmProduct>();
+        auto* list = w->findChild<ListView*>(QStringLiteral("ListView1"));
+        const QString product = QStringLiteral("'%1'").arg(QString(category).replace('\'', "''"));
+        PaintWatch watch(list->viewport());
+        QElapsedTimer timer;
+        timer.start();
+        chooseCategory(w->cmbProduct, category);
+        waitForPaint(watch, 0);
+        print(
+            "product", elapsedMs(timer),
+            rawKeys({QStringLiteral("select rowid from product_table where Prod_Name = %1 order by ID").arg(product)}) +
+                rawKeys({QStringLiteral("select Prod_Sub_Name from product_table where Prod_Name = %1 order by ID")
+                             .arg(product)},
+                        true));
+        const QString sub = QStringLiteral("'%1'").arg(w->cmbSubProd->itemText(0).replace('\'', "''"));
+        timer.start();
+        EntryChoice::of(w->cmbSubProd)->choose(0);
+        QApplication::processEvents();
+        print("subproduct", elapsedMs(timer),
+              rawKeys({QStringLiteral("select Prod_Sub_Asmbly from product_table where Prod_Name = %1 and "
+                                      "Prod_Sub_Name = %2 order by ID")
+                           .arg(product, sub)},
+                      true));
+        const QString assembly = QStringLiteral("'%1'").arg(w->cmbSubAsmbly->itemText(0).replace('\'', "''"));
+        const int paints = watch.paints;
+        timer.start();
+        EntryChoice::of(w->cmbSubAsmbly)->choose(0);
+        waitForPaint(watch, paints);
+        print("subassembly", elapsedMs(timer),
+              rawKeys({QStringLiteral("select rowid from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
+                                      "and Prod_Sub_Asmbly = %3 order by ID")
+                           .arg(product, sub, assembly)}));
     } else if (what == QLatin1String("onhand")) {
         openWindow(program, WindowKind::stockOnHand);
         ChildWindow* w = program.active();
@@ -490,7 +558,9 @@ int parent(const Options& options)
              {std::pair{WindowKind::incoming, "open In-Coming"}, std::pair{WindowKind::outgoing, "open Out-Going"},
               std::pair{WindowKind::stockOnHand, "open Stock on Hand"},
               std::pair{WindowKind::customer, "open Customer"}, std::pair{WindowKind::employee, "open Employee"},
-              std::pair{WindowKind::security, "open Security"}, std::pair{WindowKind::supplier, "open Supplier"}}) {
+              std::pair{WindowKind::security, "open Security"}, std::pair{WindowKind::supplier, "open Supplier"},
+              std::pair{WindowKind::product, "open Product"},
+              std::pair{WindowKind::olderProduct, "open older Product Maintenance"}}) {
             const auto figures = measure(options, dir, {QStringLiteral("open"), kind});
             openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
             // The entry boxes must read their column of every row too: the open beside all the reads it makes.
@@ -528,6 +598,24 @@ int parent(const Options& options)
         const auto key = measure(options, dir, {QStringLiteral("keystroke"), QString(), category});
         row(QStringLiteral("In-Coming keystroke (stored-value match)"), key.value(QStringLiteral("keystroke")).value,
             QStringLiteral("< 1 ms"), 1);
+        const auto article = measure(options, dir, {QStringLiteral("articlekey"), QString(), category});
+        row(QStringLiteral("older Product keystroke (article lookup)"),
+            article.value(QStringLiteral("articlekey")).value, QStringLiteral("< 1 ms"), 1);
+
+        // The product names come from outside the program: half the rows of the copy get the names of their
+        // category, item and description, and the largest category is chosen as the product.
+        {
+            DatabaseConnection db;
+            db.OpenFile(scratch.path() + QStringLiteral("/inventory.mdb"));
+            db.Execute(QStringLiteral("update product_table set Prod_Name = Category, Prod_Sub_Name = Name, "
+                                      "Prod_Sub_Asmbly = Description where ID % 2 = 0"));
+        }
+        const auto named = measure(options, scratch.path(), {QStringLiteral("open"), WindowKind::product});
+        openRow(QStringLiteral("open Product, half the rows named"), n, named.value(QStringLiteral("open")));
+        const auto cascade = measure(options, scratch.path(), {QStringLiteral("cascade"), QString(), category});
+        commandRow(QStringLiteral("Product: choose the largest product"), cascade.value(QStringLiteral("product")));
+        commandRow(QStringLiteral("Product: choose a sub-product"), cascade.value(QStringLiteral("subproduct")));
+        commandRow(QStringLiteral("Product: choose a sub-assembly"), cascade.value(QStringLiteral("subassembly")));
 
         const auto memory = measure(options, dir, {QStringLiteral("memory")});
         std::printf("  %-44s %9.1f\n", "peak memory, one window open (the largest)", peak);

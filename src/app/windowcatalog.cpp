@@ -1,5 +1,6 @@
 #include "app/windowcatalog.h"
 
+#include "inquiry/frmproduct.h"
 #include "inquiry/frmstockonhand.h"
 #include "maintenance/frmcustomermaintenance.h"
 #include "maintenance/frmemployeesmaintenance.h"
@@ -8,6 +9,7 @@
 #include "stock/frmcustomerreturn.h"
 #include "stock/frmincomingdeliveries.h"
 #include "stock/frmproductmaintenance.h"
+#include "stock/frmproductmaintenance1.h"
 #include "stock/frmsupplierdelivery.h"
 #include "stock/frmsupplierdelivery1.h"
 
@@ -23,6 +25,10 @@ ChildWindow* createChildWindow(const QString& kind)
         return new frmcustomerreturn;
     if (kind == WindowKind::supplierDelivery)
         return new frmsupplierdelivery1;
+    if (kind == WindowKind::olderProduct)
+        return new frmproductmaintenance1;
+    if (kind == WindowKind::product)
+        return new frmProduct;
     if (kind == WindowKind::stockOnHand)
         return new frmstockonhand;
     if (kind == WindowKind::customer)

@@ -8,6 +8,7 @@ class ChildWindow;
 namespace WindowKind {
 inline const QString outgoing = QStringLiteral("outgoing");                 // frmsupplierdelivery
 inline const QString incoming = QStringLiteral("incoming");                 // frmproductmaintenance
+inline const QString olderProduct = QStringLiteral("olderproduct");         // frmproductmaintenance1, on no menu
 inline const QString customerDelivery = QStringLiteral("customerdelivery"); // frmincomingdeliveries
 inline const QString customerReturn = QStringLiteral("customerreturn");     // frmcustomerreturn
 inline const QString supplierDelivery = QStringLiteral("supplierdelivery"); // frmsupplierdelivery1, no menu entry

@@ -33,6 +33,8 @@ const std::vector<IndexDefinition>& indexDefinitions()
         {"product_table", {"classification"}},
         {"product_table", {"article"}},
         {"product_table", {"code"}},
+        // Each step of the product inquiry's cascade: the names of one product, then of one sub-product.
+        {"product_table", {"Prod_Name", "Prod_Sub_Name", "Prod_Sub_Asmbly"}},
         {"product_table", {"Category", "DatenTime"}},
         {"classification_table", {"classification"}},
         {"supplier_table", {"supplier_name"}},

@@ -63,10 +63,13 @@ void RecordMaintenanceWindow::setUp(const Setup& setup, QWidget* entryBlock)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     for (QPushButton* button : {cmdadd, CMDEDIT, cmddelete, cmdsave, cmdfind, CMDCANCEL, CMDCLOSE}) {
+        if (button == cmdfind && setup.buttonRowSplitBeforeFind)
+            buttons->addStretch(1);
         button->setMinimumWidth(96);
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
+    if (!setup.buttonRowSplitBeforeFind)
+        buttons->addStretch(1);
     m_layout->addLayout(buttons);
 }
 

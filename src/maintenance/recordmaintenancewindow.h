@@ -57,6 +57,8 @@ public:
         QString updateTitle = QStringLiteral("Confirmation");
         bool editRefillsList = false;
         bool refillsAfterDeleteNo = true;
+        // FIND, CANCEL and CLOSE stand apart at the right of the button row.
+        bool buttonRowSplitBeforeFind = false;
     };
 
     void Load() override;
@@ -66,9 +68,10 @@ public:
     // The commands, as their buttons run them.
     void add();
     void edit();
-    void save();
-    void remove();
-    void find();
+    // A window narrows these where it does less (one that only reads writes nothing).
+    virtual void save();
+    virtual void remove();
+    virtual void find();
     void cancel();
     void close();
     void listRowClicked(int row);

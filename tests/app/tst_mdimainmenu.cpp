@@ -523,7 +523,8 @@ private slots:
             titles << sub->widget()->windowTitle();
         titles.sort();
         QCOMPARE(titles, (QStringList{"Component Maintenance", "Customer Maintenance", "Employee Maintenance",
-                                      "Out-Going", "Security Maintenance", "Stock on Hand", "Supplier Maintenance"}));
+                                      "Out-Going", "Product Maintenance", "Security Maintenance", "Stock on Hand",
+                                      "Supplier Maintenance"}));
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(w.isVisible());
     }

@@ -1,0 +1,269 @@
+#include "inquiry/frmproduct.h"
+
+#include "platform/databaseerrorreport.h"
+#include "platform/entrychoice.h"
+#include "platform/entrylistmodel.h"
+#include "platform/fill.h"
+#include "platform/ignoreerrors.h"
+#include "platform/listview.h"
+#include "platform/messagebox.h"
+#include "platform/widgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Verdana = QStringLiteral("Verdana");
+
+// A label for a text from the database: shown as plain text on one line, cut short with "..." where the
+// space ends, so that no stored text can widen the window.
+class StoredTextLabel : public QLabel
+{
+public:
+    StoredTextLabel(const QString& objectName, const QFont& font, const QColor& colour, QWidget* parent)
+        : QLabel(parent)
+    {
+        setObjectName(objectName);
+        setTextFormat(Qt::PlainText);
+        setFont(font);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, colour);
+        setPalette(p);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(QLatin1Char('0')) * 8, metrics.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(QLatin1Char('0')) * 3, metrics.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        const QString line =
+            text().contains(QLatin1Char('\n')) || text().contains(QLatin1Char('\r')) ? text().simplified() : text();
+        painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(line, Qt::ElideRight, area.width()));
+    }
+};
+
+QLabel* makeCaption(const QString& text, double pointSize, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(uiFont(Verdana, pointSize, true));
+    return label;
+}
+
+QGroupBox* makeFrame(const QString& title, double titleSize, QWidget* parent)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setFont(uiFont(Verdana, titleSize, true));
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+QComboBox* makeNameBox(const QString& objectName, QGroupBox* frame)
+{
+    QComboBox* box = makeEditableCombo(objectName, frame);
+    box->setFont(uiFont(Verdana, 14.25, true));
+    applyShadow(box);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 8, 15, 12);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    return box;
+}
+
+// Empties a box's entries and text, as choosing a product does to the boxes below it.
+void emptyBox(QComboBox* box)
+{
+    if (auto* entries = qobject_cast<EntryListModel*>(box->model()))
+        entries->clear();
+    else
+        box->clear();
+    setComboText(box, QString());
+}
+
+// The list's columns: Qty, Location (Store) and Location (Alternate) feed the stock panel.
+enum ListColumn
+{
+    QtyColumn = 7,
+    StoreColumn = 8,
+    AlternateColumn = 9
+};
+
+} // namespace
+
+frmProduct::frmProduct(QWidget* parent)
+    : RecordMaintenanceWindow(QStringLiteral("Product Maintenance"),
+                              {QStringLiteral("Date"), QStringLiteral("Code"), QStringLiteral("Name"),
+                               QStringLiteral("Description"), QStringLiteral("Supplier Name"),
+                               QStringLiteral("Category"), QStringLiteral("Price"), QStringLiteral("Qty"),
+                               QStringLiteral("Location (Store)"), QStringLiteral("Location (Alternate)"),
+                               QStringLiteral("Status"), QStringLiteral("ID")},
+                              parent)
+{
+    setObjectName(QStringLiteral("frmProduct"));
+    auto* top = new QWidget(this);
+
+    // Created in the order the Tab key visits them.
+    auto* products = makeFrame(QStringLiteral("PRODUCTS"), 27.75, top);
+    cmbProduct = makeNameBox(QStringLiteral("cmbProduct"), products);
+    auto* subProducts = makeFrame(QStringLiteral("SUB-PRODUCT"), 21.75, top);
+    cmbSubProd = makeNameBox(QStringLiteral("cmbSubProd"), subProducts);
+    auto* subAssemblies = makeFrame(QStringLiteral("SUB-ASSEMBLY"), 21.75, top);
+    cmbSubAsmbly = makeNameBox(QStringLiteral("cmbSubAsmbly"), subAssemblies);
+
+    auto* stock = makeFrame(QStringLiteral("QTY in STOCK"), 21.75, top);
+    const QColor darkBlue(0, 0, 128);
+    lblStockQty = new StoredTextLabel(QStringLiteral("lblStockQty"), uiFont(Verdana, 48, true), Qt::red, stock);
+    lblStockQty->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblStockLocation =
+        new StoredTextLabel(QStringLiteral("lblStockLocation"), uiFont(Verdana, 24, true), darkBlue, stock);
+    lblStockLocationAlternate =
+        new StoredTextLabel(QStringLiteral("lblStockLocationAlternate"), uiFont(Verdana, 24, true), darkBlue, stock);
+    for (QLabel* label : {lblStockLocation, lblStockLocationAlternate})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Each location stands under its caption, across the panel: the locations are the longest texts.
+    auto* panel = new QGridLayout(stock);
+    panel->setContentsMargins(12, 0, 12, 8);
+    panel->setHorizontalSpacing(10);
+    panel->setVerticalSpacing(0);
+    panel->setColumnStretch(0, 1);
+    panel->addWidget(lblStockQty, 0, 0);
+    panel->addWidget(makeCaption(QStringLiteral("Nos."), 14.25, stock), 0, 1, Qt::AlignLeft | Qt::AlignBottom);
+    panel->addWidget(makeCaption(QStringLiteral("@"), 27.75, stock), 1, 0, 1, 2, Qt::AlignHCenter);
+    panel->addWidget(makeCaption(QStringLiteral("Location-"), 14.25, stock), 2, 0, 1, 2);
+    panel->addWidget(lblStockLocation, 3, 0, 1, 2);
+    panel->addWidget(makeCaption(QStringLiteral("Location (Alternate)-"), 14.25, stock), 4, 0, 1, 2);
+    panel->addWidget(lblStockLocationAlternate, 5, 0, 1, 2);
+
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(8);
+    middle->addWidget(subProducts);
+    middle->addWidget(subAssemblies);
+
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 4, 4); // room for the shadows
+    row->setSpacing(14);
+    // The stock panel takes what the name boxes leave: its locations are the longest texts.
+    row->addWidget(products, 1);
+    row->addLayout(middle, 1);
+    row->addWidget(stock, 2);
+
+    // The row a maintenance would act on; the inquiry keeps none.
+    TXTID = makeLineEdit(QStringLiteral("TXTID"), this);
+    TXTID->setEnabled(false);
+    TXTID->setVisible(false);
+
+    Setup s;
+    s.table = QStringLiteral("product_table");
+    s.idBox = TXTID;
+    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY category");
+    s.listColumns = {"DatenTime",     "code", "Name",           "Description",        "supplier_name", "Category",
+                     "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID"};
+    s.buttonRowSplitBeforeFind = true;
+    setUp(s, top);
+    // The frames fill their background over the shadows cast behind them.
+    QWidget* listFrame = ListView1->parentWidget();
+    listFrame->setAutoFillBackground(true);
+    for (QWidget* framed : std::initializer_list<QWidget*>{products, subProducts, subAssemblies, stock, listFrame})
+        applyShadow(framed);
+
+    connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
+    connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &frmProduct::subProductChosen);
+    connect(EntryChoice::of(cmbSubAsmbly), &EntryChoice::chosen, this, &frmProduct::subAssemblyChosen);
+}
+
+void frmProduct::loadFills()
+{
+    // Each name once, ascending; grouping by the name gives the distinct names through the index that
+    // skips the rows without one.
+    fillComboEntries(cmbProduct, db(),
+                     QStringLiteral("select * from product_table where Prod_Name is not null "
+                                    "group by Prod_Name order by Prod_Name"),
+                     QStringLiteral("Prod_Name"));
+}
+
+void frmProduct::clearStockPanel()
+{
+    for (QLabel* label : {lblStockQty, lblStockLocation, lblStockLocationAlternate})
+        label->clear();
+}
+
+void frmProduct::productChosen()
+{
+    emptyBox(cmbSubProd);
+    emptyBox(cmbSubAsmbly);
+    clearStockPanel();
+    const SqlParams product{cmbProduct->currentText()};
+    runReported(QStringLiteral("Listing the product's rows"), [&] {
+        const QString rows = QStringLiteral("select * from product_table where Prod_Name = ? order by ID");
+        fillComboEntries(cmbSubProd, db(), rows, QStringLiteral("Prod_Sub_Name"), product);
+        fillListView(ListView1, db(), rows, setup().listColumns, product);
+    });
+}
+
+void frmProduct::subProductChosen()
+{
+    emptyBox(cmbSubAsmbly);
+    runReported(QStringLiteral("Listing the sub-assemblies"), [&] {
+        fillComboEntries(cmbSubAsmbly, db(),
+                         QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
+                                        "order by ID"),
+                         QStringLiteral("Prod_Sub_Asmbly"), {cmbProduct->currentText(), cmbSubProd->currentText()});
+    });
+}
+
+void frmProduct::subAssemblyChosen()
+{
+    runReported(QStringLiteral("Listing the sub-assembly's rows"), [&] {
+        fillListView(ListView1, db(),
+                     QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
+                                    "and Prod_Sub_Asmbly = ? order by ID"),
+                     setup().listColumns,
+                     {cmbProduct->currentText(), cmbSubProd->currentText(), cmbSubAsmbly->currentText()});
+    });
+}
+
+void frmProduct::showListRow(int row)
+{
+    // The one row clicked, as the list shows it: nothing is summed over rows of the same code.
+    lblStockQty->setText(ListView1->text(row, QtyColumn));
+    lblStockLocation->setText(ListView1->text(row, StoreColumn));
+    lblStockLocationAlternate->setText(ListView1->text(row, AlternateColumn));
+}
+
+void frmProduct::save()
+{
+    MessageBox::information(QStringLiteral("This window only shows the stock: nothing was saved."));
+    cancel();
+}
+
+void frmProduct::remove()
+{
+    MessageBox::information(QStringLiteral("This window only shows the stock: nothing was deleted."));
+}
+
+void frmProduct::find()
+{
+    MessageBox::information(
+        QStringLiteral("This window only shows the stock: choose a product above to list its rows."));
+}

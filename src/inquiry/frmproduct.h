@@ -1,0 +1,42 @@
+#pragma once
+
+#include "maintenance/recordmaintenancewindow.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// Where a product is stored and how many pieces a stock row holds. The user narrows the stock rows by
+// product, sub-product and sub-assembly; a click on a row shows its quantity and both locations in large
+// type. The window only reads product_table: its maintenance buttons change states, never rows.
+class frmProduct : public RecordMaintenanceWindow
+{
+    Q_OBJECT
+public:
+    explicit frmProduct(QWidget* parent = nullptr);
+
+    QComboBox* cmbProduct;
+    QComboBox* cmbSubProd;
+    QComboBox* cmbSubAsmbly;
+    QLabel* lblStockQty;
+    QLabel* lblStockLocation;
+    QLabel* lblStockLocationAlternate;
+    // Never shown, never set: SAVE and DELETE address no row here.
+    QLineEdit* TXTID;
+
+    // Nothing is written; each says so instead of confirming a change.
+    void save() override;
+    void remove() override;
+    void find() override;
+
+protected:
+    void loadFills() override;
+    void showListRow(int row) override;
+
+private:
+    // The three steps of the cascade, started only by choosing an entry.
+    void productChosen();
+    void subProductChosen();
+    void subAssemblyChosen();
+    void clearStockPanel();
+};
