@@ -1,13 +1,23 @@
 #include "platform/listview.h"
 
+#include "platform/listexport.h"
 #include "platform/pagedrowsmodel.h"
 
 #include <algorithm>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QScopedValueRollback>
 
 ListView::ListView(const QStringList& headers, QWidget* parent)
-    : QTableView(parent), m_model(new PagedRowsModel(headers, this))
+    : QTableView(parent), m_model(new PagedRowsModel(headers, this)),
+      m_copy(new QAction(QStringLiteral("&Copy"), this)),
+      m_export(new QAction(QStringLiteral("&Export to CSV\u2026"), this)),
+      m_sizedFromOutside(size_t(headers.size()), false)
 {
     // A table view lays out rows arithmetically; a tree view keeps an item per row (a million rows cost it
     // over 100 ms and 30 MB more per fill).
@@ -35,40 +45,75 @@ ListView::ListView(const QStringList& headers, QWidget* parent)
     columns->setSectionsMovable(false);
     columns->setSectionsClickable(false);
     columns->setStretchLastSection(true);
-    for (int c = 0; c < headers.size(); ++c)
-        columns->resizeSection(c, qMax(90, fontMetrics().horizontalAdvance(headers[c]) + 24));
+    // Fitting a column to its contents (a double click on its edge, or a fill) measures the rows in view and
+    // never more than a page, whatever the length of the list.
+    columns->setResizeContentsPrecision(PagedRowsModel::PageRows);
+    {
+        const QScopedValueRollback sizing(m_sizing, true);
+        for (int c = 0; c < headers.size(); ++c)
+            columns->resizeSection(c, std::max(90, columns->sectionSizeHint(c)));
+    }
+    connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        // The last column stretches with the list: its width follows the window, not a choice.
+        if (m_sizing || (horizontalHeader()->stretchLastSection() && column == columnCount() - 1))
+            return;
+        if (column >= 0 && size_t(column) < m_sizedFromOutside.size())
+            m_sizedFromOutside[size_t(column)] = true;
+    });
 
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) { emit rowClicked(index.row()); });
+
+    m_copy->setObjectName(QStringLiteral("copyRows"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    m_copy->setShortcutVisibleInContextMenu(true);
+    connect(m_copy, &QAction::triggered, this, &ListView::copySelectedRows);
+    m_export->setObjectName(QStringLiteral("exportCsv"));
+    connect(m_export, &QAction::triggered, this, &ListView::chooseAndExportToCsv);
 }
 
 void ListView::fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
                     const SqlParams& params)
 {
     m_model->fill(db, statement, columns, params);
-    if (!m_fitted && m_model->rowCount() > 0) {
-        m_fitted = true;
-        fitColumnsToSample();
+    fitColumns();
+}
+
+void ListView::fitColumns()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    // A column of long texts (a description, remarks) stops here; its tooltip shows the rest.
+    const int widest = fontMetrics().averageCharWidth() * 40;
+    QHeaderView* columns = horizontalHeader();
+    const QScopedValueRollback sizing(m_sizing, true);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (m_sizedFromOutside[size_t(c)])
+            continue;
+        // sizeHintForColumn measures what the cells show (at most 1,000 characters) of the rows in view.
+        const int wanted = std::max(columns->sectionSizeHint(c), std::min(widest, sizeHintForColumn(c)));
+        if (wanted > columns->sectionSize(c))
+            columns->resizeSection(c, wanted);
     }
 }
 
-void ListView::fitColumnsToSample()
+bool ListView::event(QEvent* event)
 {
-    const int sample = std::min(m_model->rowCount(), PagedRowsModel::PageRows);
-    const int widest = fontMetrics().averageCharWidth() * 40;
-    QHeaderView* columns = horizontalHeader();
-    for (int c = 0; c < m_model->columnCount() - 1; ++c) { // the last column stretches
-        int width = 0;
-        for (int row = 0; row < sample; ++row)
-            width = std::max(width, fontMetrics().horizontalAdvance(
-                                        m_model->data(m_model->index(row, c), Qt::DisplayRole).toString()));
-        width = std::min(width + 16, widest);
-        if (width > columns->sectionSize(c))
-            columns->resizeSection(c, width);
+    // Ctrl+C in a list copies its rows, even where a window's own shortcut uses the same keys.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
     }
+    return QTableView::event(event);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedRows();
+        event->accept();
+        return;
+    }
     // Enter on a row acts as a click, so the lists work from the keyboard.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emit rowClicked(currentIndex().row());
@@ -139,4 +184,75 @@ void ListView::clickRow(int row)
     setCurrentIndex(index);
     scrollTo(index);
     emit rowClicked(row);
+}
+
+void ListView::mousePressEvent(QMouseEvent* event)
+{
+    // A right click opens the context menu over the highlighted row, which the fields show; moving the
+    // highlight without them would copy one row while the window shows another.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void ListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_copy->setEnabled(selectionModel()->hasSelection());
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("listMenu"));
+    menu.addAction(m_copy);
+    menu.addAction(m_export);
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard: under the highlighted row when it is in view, else at the top of the rows.
+        const QRect row = currentIndex().isValid() ? visualRect(currentIndex()) : QRect();
+        at = viewport()->mapToGlobal(viewport()->rect().intersects(row) ? row.bottomLeft() : QPoint(0, 0));
+    }
+    menu.exec(at);
+    event->accept();
+}
+
+QString ListView::selectedRowsText() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return tabSeparatedRows(*m_model, rows);
+}
+
+void ListView::copySelectedRows()
+{
+    if (!selectionModel()->hasSelection())
+        return;
+    QGuiApplication::clipboard()->setText(selectedRowsText());
+}
+
+bool ListView::exportToCsv(const QString& path)
+{
+    return exportCsv(*m_model, path, this);
+}
+
+void ListView::chooseAndExportToCsv()
+{
+    // The file is named after the window the list is in.
+    QString name;
+    for (const QWidget* w = parentWidget(); w && name.isEmpty(); w = w->parentWidget())
+        name = w->windowTitle();
+    const QString path = chooseCsvFile(this, name);
+    if (!path.isEmpty())
+        exportToCsv(path);
 }

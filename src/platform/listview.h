@@ -8,6 +8,7 @@
 #include <vector>
 
 class PagedRowsModel;
+class QAction;
 
 // A list in report mode: text rows under column headers, whole-row selection, no sorting, one line per row.
 // Its rows come from a query through a PagedRowsModel, so opening and refilling it costs what the screen shows
@@ -16,6 +17,14 @@ class PagedRowsModel;
 // rowClicked is emitted for a click on a row, for Enter on the current row, and when the keyboard (arrows,
 // Page Up/Down, Home, End) moves the current row: the fields follow the highlighted row. Giving the list the
 // focus, and a window highlighting a row (showKey), do not emit it.
+//
+// Every list offers Copy (Ctrl+C: the highlighted row as tab-separated text) and Export to CSV (the whole list)
+// on its context menu. A right click opens that menu and leaves the highlighted row, and so the fields, as
+// they were.
+//
+// Each fill widens the columns to their header and the rows in view (never narrower, up to a limit), so that
+// dates and names show whole; a column whose width the user (or the window) set keeps it for the life of the
+// list. Nothing is kept between runs of the program.
 class ListView : public QTableView
 {
     Q_OBJECT
@@ -40,19 +49,35 @@ public:
     // Clicks row programmatically, as a user's click would (tests, keyboard activation).
     void clickRow(int row);
 
+    // The selected rows as Copy puts them on the clipboard; empty when no row is selected.
+    QString selectedRowsText() const;
+    void copySelectedRows();
+    // Writes the whole list to path as CSV, with a progress dialog for a long list; a failure is shown in a
+    // message box. True when the file was written.
+    bool exportToCsv(const QString& path);
+    // Asks for a file, then exports to it (the context menu's Export to CSV).
+    void chooseAndExportToCsv();
+
 signals:
     void rowClicked(int row);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // Type-to-find would read every row of the list; a report list finds through its window's FIND.
     void keyboardSearch(const QString&) override {}
 
 private:
-    // Widens the columns to fit the first rows, once: later fills keep the widths the user sees.
-    void fitColumnsToSample();
+    // Widens the columns not sized from outside to show their header and the rows in view.
+    void fitColumns();
 
     PagedRowsModel* m_model;
-    bool m_fitted = false;
+    QAction* m_copy;
+    QAction* m_export;
+    std::vector<bool> m_sizedFromOutside; // per column: a width the user or the window set
+    bool m_sizing = false;                // the list itself is setting widths
 };

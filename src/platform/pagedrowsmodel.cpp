@@ -148,36 +148,47 @@ const PagedRowsModel::Page& PagedRowsModel::page(int number) const
 
 void PagedRowsModel::readPage(Page& page) const
 {
+    const int first = page.number * PageRows;
+    const int count = std::min<int>(PageRows, int(m_keys.size()) - first);
+    try {
+        page.cells = readRows(first, count);
+    } catch (const std::exception&) {
+        // A page that cannot be read shows empty cells; the next fill, or a later scroll back to it, reads again.
+        page.cells.assign(size_t(count) * size_t(m_headers.size()), QString());
+    }
+}
+
+std::vector<QString> PagedRowsModel::readRows(int first, int count) const
+{
     const size_t columns = size_t(m_headers.size());
-    const size_t first = size_t(page.number) * PageRows;
-    const size_t count = std::min<size_t>(PageRows, m_keys.size() - first);
-    page.cells.assign(count * columns, QString());
+    const size_t start = size_t(std::max(0, first));
+    const qint64 available = std::max<qint64>(0, qint64(m_keys.size()) - qint64(start));
+    count = int(std::min<qint64>({qint64(std::max(0, count)), qint64(PageRows), available}));
+    std::vector<QString> cells(size_t(count) * columns);
+    if (count == 0)
+        return cells;
 
     SqlParams keys;
     keys.reserve(PageRows);
     QHash<qint64, int> places;
-    places.reserve(int(count));
-    for (size_t i = 0; i < count; ++i) {
-        keys.emplace_back(m_keys[first + i]);
-        places.insert(m_keys[first + i], int(i));
+    places.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        keys.emplace_back(m_keys[start + size_t(i)]);
+        places.insert(m_keys[start + size_t(i)], i);
     }
     while (keys.size() < size_t(PageRows))
         keys.push_back(SqlParam::null()); // matches no row
-    try {
-        m_db->readRows(m_pageStatement, keys, [&](const RowReader& row) {
-            const int slot = places.value(row.integer(0), -1);
-            if (slot < 0)
-                return;
-            for (size_t c = 0; c < columns; ++c) {
-                const int source = m_sources[c];
-                if (source >= 0 && !row.isNull(source))
-                    page.cells[size_t(slot) * columns + c] = row.text(source);
-            }
-        });
-    } catch (const std::exception&) {
-        // A page that cannot be read shows empty cells; the next fill, or a later scroll back to it, reads again.
-        page.cells.assign(count * columns, QString());
-    }
+    m_db->readRows(m_pageStatement, keys, [&](const RowReader& row) {
+        const int slot = places.value(row.integer(0), -1);
+        if (slot < 0)
+            return;
+        for (size_t c = 0; c < columns; ++c) {
+            const int source = m_sources[c];
+            if (source >= 0 && !row.isNull(source))
+                cells[size_t(slot) * columns + c] = row.text(source);
+        }
+    });
+    return cells;
 }
 
 QString PagedRowsModel::text(int row, int column) const

@@ -65,6 +65,11 @@ public:
     qint64 key(int row) const;
     // The row of a key, or -1 when the list does not show it.
     int rowOfKey(qint64 key) const;
+    const QStringList& headers() const { return m_headers; }
+    // The cells of up to PageRows rows from first, row by row (columnCount() a row), read afresh from the
+    // database past the kept pages; a row deleted since the fill has empty cells. Throws DatabaseError when
+    // the read fails, where the list itself shows empty cells: an export must not pass a failed read for data.
+    std::vector<QString> readRows(int first, int count) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

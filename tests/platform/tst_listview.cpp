@@ -4,6 +4,7 @@
 #include "testmain.h"
 #include "widgethelpers.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -50,6 +51,60 @@ QStringList expected(TestDatabase& t, const QString& where = {})
         out << row.join('|');
     return out;
 }
+
+// Stock rows with a date, a code and a name; names from the given length on.
+void seedDated(TestDatabase& t, int rows, const QString& name, const QString& code = QStringLiteral("C-1"))
+{
+    t.db().transaction([&] {
+        for (int i = 0; i < rows; ++i)
+            t.insert("product_table", {"DatenTime", "code", "Name", "qty"},
+                     {QStringLiteral("12/%1/2024 11:59:5%2 PM").arg(10 + i % 20).arg(i % 10), code, name,
+                      QString::number(i)});
+    });
+}
+
+const QStringList DatedHeaders = {"Date", "Code", "Name", "Qty"};
+const std::vector<ColumnRef> DatedColumns = {"DatenTime", "code", "Name", "qty"};
+const QString ByDate = QStringLiteral("select * from product_table order by ID");
+
+// A list in a window, as the program shows one.
+struct ShownList
+{
+    ShownList()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        list = new ListView(DatedHeaders, &window);
+        layout->addWidget(list);
+        window.resize(900, 400);
+        window.show();
+    }
+    int width(int column) const { return list->columnWidth(column); }
+    // Whether every cell in view of the column shows its text whole.
+    bool showsWhole(int column) const
+    {
+        const int top = list->rowAt(0);
+        int bottom = list->rowAt(list->viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = list->rowCount() - 1;
+        for (int row = top; row >= 0 && row <= bottom; ++row)
+            if (list->fontMetrics().horizontalAdvance(list->text(row, column)) >= width(column))
+                return false;
+        return list->horizontalHeader()->fontMetrics().horizontalAdvance(DatedHeaders[column]) < width(column);
+    }
+    // Drags the right edge of a column's header, as a user widens or narrows it.
+    void dragEdge(int column, int by)
+    {
+        QHeaderView* header = list->horizontalHeader();
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(by / 2, 0));
+        QTest::mouseMove(header->viewport(), edge + QPoint(by, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(by, 0));
+    }
+    QWidget window;
+    ListView* list;
+};
 
 } // namespace
 
@@ -252,6 +307,76 @@ private slots:
         QCOMPARE(clicks.count(), 0);
         QVERIFY(!list->showKey(9999));
         QVERIFY(!list->selectionModel()->hasSelection());
+    }
+
+    // A fill fits each column to its header and the rows in view: dates and names show whole. Rows out of
+    // view are not measured, and a column of very long texts stops at a width the list can hold.
+    void fillFitsColumnsToTheRowsInView()
+    {
+        TestDatabase t;
+        seedDated(t, 3 * Page, QStringLiteral("Stainless hex bolt M8"), QStringLiteral("HEX-BOLT-000123"));
+        t.insert("product_table", {"DatenTime", "code", "Name"},
+                 {"1/1/2025", "X", QStringLiteral("Stainless hex bolt M8 with washers")}); // under the limit
+        ShownList shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(shown.showsWhole(c), qPrintable(DatedHeaders[c]));
+        QVERIFY(shown.width(2) < shown.list->fontMetrics().horizontalAdvance(shown.list->text(3 * Page, 2)));
+
+        t.db().Execute("update product_table set Name = ? where ID = 1", {QString(2000, QLatin1Char('w'))});
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        QVERIFY(shown.width(2) < shown.list->viewport()->width() / 2);
+        QVERIFY(shown.showsWhole(0));
+    }
+
+    // A later fill widens what its rows need and narrows nothing, so the columns do not jump as the rows change.
+    void refillWidensAndNeverNarrows()
+    {
+        TestDatabase t;
+        seedDated(t, 5, QStringLiteral("Bolt"));
+        ShownList shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        const int narrow = shown.width(2);
+        t.db().Execute("update product_table set Name = 'Galvanised carriage bolt M10 x 120' where ID = 2");
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        QVERIFY(shown.width(2) > narrow);
+        QVERIFY(shown.showsWhole(2));
+        const int wide = shown.width(2);
+        shown.list->fill(t.db(), "select * from product_table where ID = 1", DatedColumns);
+        QCOMPARE(shown.width(2), wide);
+    }
+
+    // A width the user gives a column stays through refills, clears and wider rows, also when given before the
+    // list had rows; the other columns go on fitting their rows.
+    void userWidthSurvivesRefills()
+    {
+        TestDatabase t;
+        ShownList shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.list->fill(t.db(), ByDate, DatedColumns); // no rows yet
+        const int before = shown.width(0);
+        shown.dragEdge(0, -30);
+        const int userDate = shown.width(0);
+        QCOMPARE(userDate, before - 30);
+
+        seedDated(t, 5, QStringLiteral("Bolt"));
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        QCOMPARE(shown.width(0), userDate);
+        const int fitted = shown.width(2);
+        shown.dragEdge(2, 120);
+        const int userName = shown.width(2);
+        QCOMPARE(userName, fitted + 120);
+
+        t.db().Execute("update product_table set Name = 'Galvanised carriage bolt M10 x 120 with nut and washer', "
+                       "code = 'GALVANISED-CARRIAGE-BOLT'");
+        shown.list->clear();
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        shown.list->fill(t.db(), ByDate, DatedColumns);
+        QCOMPARE(shown.width(0), userDate);
+        QCOMPARE(shown.width(2), userName);
+        QVERIFY(shown.showsWhole(1)); // the code column, which the user left alone, fits its new rows
     }
 };
 
