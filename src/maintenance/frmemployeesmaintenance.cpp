@@ -134,7 +134,7 @@ std::optional<SqlParam> frmemployeesmaintenance::savedValue(const RecordField& f
 std::optional<QString> frmemployeesmaintenance::employeeValue(const QString& column)
 {
     return lookupValue(db(),
-                       QStringLiteral("select %1 from employees_table where employees_name = ? limit 1").arg(column),
+                       QStringLiteral("select %1 from employees_table where employees_name = ? order by ID limit 1").arg(column),
                        {txtemployeename->currentText()});
 }
 

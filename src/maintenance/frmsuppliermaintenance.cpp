@@ -108,7 +108,7 @@ void frmsuppliermaintenance::ownRefills()
 void frmsuppliermaintenance::nameLookup()
 {
     const std::optional<QString> productLine =
-        lookupValue(db(), QStringLiteral("select product_line from supplier_table where supplier_name = ? limit 1"),
+        lookupValue(db(), QStringLiteral("select product_line from supplier_table where supplier_name = ? order by ID limit 1"),
                     {txtsuppliername->currentText()});
     if (productLine)
         setComboText(cboclassification, *productLine);

@@ -327,8 +327,10 @@ void RecordMaintenanceWindow::find()
 {
     bool found = false;
     const bool ran = runReported(QStringLiteral("Finding the record"), [&] {
-        m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_setup.table, m_setup.searchColumn),
-                   {fieldText(m_setup.searchField)});
+        // Of several equal rows the first stored, whichever index the search runs through.
+        m_db.Query(
+            QStringLiteral("select * from %1 where %2 = ? order by rowid").arg(m_setup.table, m_setup.searchColumn),
+            {fieldText(m_setup.searchField)});
         found = !m_db.AtEnd();
         if (found) {
             // Every column SAVE writes, as stored now, whichever of them the window shows.

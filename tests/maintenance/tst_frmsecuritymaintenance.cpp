@@ -329,7 +329,8 @@ private slots:
         list()->setFocus();
         list()->setCurrentIndex(list()->model()->index(0, 2));
         QTest::keySequence(list(), QKeySequence::Copy);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("********")); // what the cell shows
+        // The row as the list shows it, the password column included.
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\tboss\t********\tAdministrator"));
 
         click(w.get(), "CMDEDIT");
         typeInto(w.get(), "txtpassword", "typed secret");
