@@ -70,8 +70,6 @@ frmemployeesmaintenance::frmemployeesmaintenance(QWidget* parent)
     block->addField(0, QStringLiteral("Position"), positions);
     block->addField(0, QStringLiteral("Department"), departments);
     block->addField(0, QStringLiteral("Date Started"), dtstarted);
-    for (ChoiceList* choices : {positions, departments})
-        removeShadow(choices); // its box and buttons carry their own shadows
 
     Setup s;
     s.table = QStringLiteral("employees_table");

@@ -59,7 +59,6 @@ frmsuppliermaintenance::frmsuppliermaintenance(QWidget* parent)
     block->addField(0, QStringLiteral("ID"), TXTID);
     block->addField(0, QStringLiteral("Supplier Name"), txtsuppliername);
     block->addField(0, QStringLiteral("Product Line"), productLines);
-    removeShadow(productLines); // its box and buttons carry their own shadows
     block->addField(0, QStringLiteral("Address"), txtaddress);
     block->addField(1, QStringLiteral("Contact Person"), txtcontactperson);
     block->addField(1, QStringLiteral("Contact Number"), txtcontactnumber);

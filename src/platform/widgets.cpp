@@ -1,5 +1,7 @@
 #include "platform/widgets.h"
 
+#include <algorithm>
+
 #include "platform/offsetshadow.h"
 
 #include <QComboBox>
@@ -130,7 +132,10 @@ QLabel* FieldBlock::addField(int column, const QString& label, QWidget* field)
     const int row = m_nextRow[size_t(column)]++;
     m_grid->addWidget(caption, row, column * 2, Qt::AlignLeft | Qt::AlignTop);
     m_grid->addWidget(field, row, column * 2 + 1, Qt::AlignTop);
-    if (!hasShadow(field))
+    // A compound field whose parts cast their own shadows (a choice list's box and buttons) gets none of its
+    // own: both together draw a dark band.
+    const QList<QWidget*> parts = field->findChildren<QWidget*>();
+    if (!hasShadow(field) && std::none_of(parts.begin(), parts.end(), hasShadow))
         applyShadow(field);
     return caption;
 }

@@ -2,6 +2,8 @@
 #include "platform/widgets.h"
 #include "testmain.h"
 
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 class TestOffsetShadow : public QObject
@@ -61,6 +63,24 @@ private slots:
         delete orphan;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.findChildren<OffsetShadow*>().isEmpty());
+    }
+
+    // A field gets one shadow; a compound field whose parts cast their own (a box with buttons) gets none more.
+    void fieldsCastOneShadowEach()
+    {
+        FieldBlock block(1);
+        auto* plain = new QLineEdit(&block);
+        auto* compound = new QWidget(&block);
+        auto* row = new QHBoxLayout(compound);
+        for (const char* caption : {"+", "-"}) {
+            auto* button = makeButton(QString::fromLatin1(caption), QString::fromLatin1(caption), compound);
+            row->addWidget(button);
+        }
+        block.addField(0, QStringLiteral("Plain"), plain);
+        block.addField(0, QStringLiteral("Compound"), compound);
+        QVERIFY(hasShadow(plain));
+        QVERIFY(!hasShadow(compound));
+        QCOMPARE(compound->findChildren<OffsetShadow*>().size(), 2);
     }
 };
 
