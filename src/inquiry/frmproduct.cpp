@@ -10,8 +10,8 @@
 #include "platform/widgets.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,21 +70,44 @@ QLabel* makeCaption(const QString& text, double pointSize, QWidget* parent)
     return label;
 }
 
-QGroupBox* makeFrame(const QString& title, double titleSize, QWidget* parent)
+// A framed rectangle under its caption. Only the rectangle casts the shadow, so that the shadow follows the line
+// drawn round the boxes and not the caption above it. Every caption takes the height of the tallest, so that the
+// rectangles of the top row start level whatever the size of their captions.
+struct CaptionedFrame
 {
-    auto* frame = new QGroupBox(title, parent);
-    frame->setFont(uiFont(Verdana, titleSize, true));
-    frame->setAutoFillBackground(true);
-    return frame;
+    QWidget* outer;
+    QFrame* frame;
+    QLabel* caption;
+};
+
+CaptionedFrame makeFrame(const QString& title, double titleSize, QWidget* parent)
+{
+    CaptionedFrame f;
+    f.outer = new QWidget(parent);
+    f.caption = makeCaption(title, titleSize, f.outer);
+    f.caption->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    f.caption->setMinimumHeight(QFontMetrics(uiFont(Verdana, 27.75, true)).height());
+    f.frame = new QFrame(f.outer);
+    f.frame->setFrameShape(QFrame::Box);
+    f.frame->setFrameShadow(QFrame::Plain);
+    f.frame->setAutoFillBackground(true);
+    applyShadow(f.frame);
+    auto* layout = new QVBoxLayout(f.outer);
+    layout->setContentsMargins(0, 0, 3, 3); // room for the shadow
+    layout->setSpacing(2);
+    layout->addWidget(f.caption);
+    layout->addWidget(f.frame, 1);
+    return f;
 }
 
-QComboBox* makeNameBox(const QString& objectName, QGroupBox* frame)
+QComboBox* makeNameBox(const QString& objectName, const CaptionedFrame& frame)
 {
-    QComboBox* box = makeEditableCombo(objectName, frame);
+    QComboBox* box = makeEditableCombo(objectName, frame.frame);
     box->setFont(uiFont(Verdana, 14.25, true));
     applyShadow(box);
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(12, 8, 15, 12);
+    frame.caption->setBuddy(box);
+    auto* layout = new QVBoxLayout(frame.frame);
+    layout->setContentsMargins(12, 12, 15, 12);
     layout->addWidget(box);
     layout->addStretch(1);
     return box;
@@ -123,14 +146,15 @@ frmProduct::frmProduct(QWidget* parent)
     auto* top = new QWidget(this);
 
     // Created in the order the Tab key visits them.
-    auto* products = makeFrame(QStringLiteral("PRODUCTS"), 27.75, top);
+    const CaptionedFrame products = makeFrame(QStringLiteral("PRODUCTS"), 27.75, top);
     cmbProduct = makeNameBox(QStringLiteral("cmbProduct"), products);
-    auto* subProducts = makeFrame(QStringLiteral("SUB-PRODUCT"), 21.75, top);
+    const CaptionedFrame subProducts = makeFrame(QStringLiteral("SUB-PRODUCT"), 21.75, top);
     cmbSubProd = makeNameBox(QStringLiteral("cmbSubProd"), subProducts);
-    auto* subAssemblies = makeFrame(QStringLiteral("SUB-ASSEMBLY"), 21.75, top);
+    const CaptionedFrame subAssemblies = makeFrame(QStringLiteral("SUB-ASSEMBLY"), 21.75, top);
     cmbSubAsmbly = makeNameBox(QStringLiteral("cmbSubAsmbly"), subAssemblies);
 
-    auto* stock = makeFrame(QStringLiteral("QTY in STOCK"), 21.75, top);
+    const CaptionedFrame stockFrame = makeFrame(QStringLiteral("QTY in STOCK"), 21.75, top);
+    QFrame* stock = stockFrame.frame;
     const QColor darkBlue(0, 0, 128);
     lblStockQty = new StoredTextLabel(QStringLiteral("lblStockQty"), uiFont(Verdana, 48, true), Qt::red, stock);
     lblStockQty->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -143,7 +167,7 @@ frmProduct::frmProduct(QWidget* parent)
 
     // Each location stands under its caption, across the panel: the locations are the longest texts.
     auto* panel = new QGridLayout(stock);
-    panel->setContentsMargins(12, 0, 12, 8);
+    panel->setContentsMargins(12, 4, 12, 8);
     panel->setHorizontalSpacing(10);
     panel->setVerticalSpacing(0);
     panel->setColumnStretch(0, 1);
@@ -157,16 +181,16 @@ frmProduct::frmProduct(QWidget* parent)
 
     auto* middle = new QVBoxLayout;
     middle->setSpacing(8);
-    middle->addWidget(subProducts);
-    middle->addWidget(subAssemblies);
+    middle->addWidget(subProducts.outer);
+    middle->addWidget(subAssemblies.outer);
 
     auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 4, 4); // room for the shadows
-    row->setSpacing(14);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
     // The stock panel takes what the name boxes leave: its locations are the longest texts.
-    row->addWidget(products, 1);
+    row->addWidget(products.outer, 1);
     row->addLayout(middle, 1);
-    row->addWidget(stock, 2);
+    row->addWidget(stockFrame.outer, 2);
 
     // The row a maintenance would act on; the inquiry keeps none.
     TXTID = makeLineEdit(QStringLiteral("TXTID"), this);
@@ -181,11 +205,10 @@ frmProduct::frmProduct(QWidget* parent)
                      "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID"};
     s.buttonRowSplitBeforeFind = true;
     setUp(s, top);
-    // The frames fill their background over the shadows cast behind them.
+    // The list's frame fills its background over the shadow cast behind it.
     QWidget* listFrame = ListView1->parentWidget();
     listFrame->setAutoFillBackground(true);
-    for (QWidget* framed : std::initializer_list<QWidget*>{products, subProducts, subAssemblies, stock, listFrame})
-        applyShadow(framed);
+    applyShadow(listFrame);
 
     connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
     connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &frmProduct::subProductChosen);

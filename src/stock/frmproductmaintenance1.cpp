@@ -111,7 +111,8 @@ void frmproductmaintenance1::articleLookup()
     QString supplier, classText;
     bool found = false;
     runReported(QStringLiteral("Looking up the article"), [&] {
-        db().Query(QStringLiteral("select supplier_name, classification from product_table where article = ? order by ID limit 1"),
+        db().Query(QStringLiteral(
+                       "select supplier_name, classification from product_table where article = ? order by ID limit 1"),
                    {article});
         found = !db().AtEnd();
         if (found) {

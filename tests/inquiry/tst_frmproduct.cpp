@@ -82,6 +82,8 @@ private slots:
 
     void openingShowsEveryRowAndEachProductOnce()
     {
+        // Later rows carry earlier dates: rows of one category keep the table's order, not the dates'.
+        t->db().Execute("update product_table set DatenTime = '2026-01-' || (20 - ID)");
         open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Product Maintenance"));
         // "" is a name, NULL is none; "Bolt" and "BOLT" are one name.
