@@ -12,8 +12,8 @@
 
 #include <memory>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 using Icon = MessageBox::Icon;
 
@@ -197,6 +197,24 @@ private slots:
         typeInto(w.get(), "cboarticle", "");
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
         QCOMPARE(flags(w.get(), Fields), QStringLiteral("TTTTTTTT"));
+    }
+
+    // A failing customer lookup stays quiet while the name is typed, Enter on a typed name included; choosing an
+    // entry reports it.
+    void customerLookupReportsOnlyAChosenEntry()
+    {
+        open();
+        click(w.get(), "cmdadd");
+        t->db().Execute("alter table incoming_delivery_table rename to moved_away");
+        typeInto(w.get(), "cbocustomername", "Ann");
+        QTest::keyClick(control<QComboBox>(w.get(), "cbocustomername")->lineEdit(), Qt::Key_Return);
+        QVERIFY(messages->shown().isEmpty());
+
+        messages->expect();
+        chooseEntry(w.get(), "cbocustomername", "Bo");
+        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(messages->shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(textOf(w.get(), "cbocustomername"), QStringLiteral("Bo"));
     }
 
     void saveRecordsTheReturnAndChangesNoStock()

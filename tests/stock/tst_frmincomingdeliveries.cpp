@@ -12,8 +12,8 @@
 
 #include <memory>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 using Icon = MessageBox::Icon;
 

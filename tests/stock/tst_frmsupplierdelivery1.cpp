@@ -425,6 +425,22 @@ private slots:
         QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
     }
 
+    // CLOSE lists the year it returns to, not that of an earlier year's row clicked before it.
+    void closeListsTheYearItReturnsTo()
+    {
+        open();
+        typeInto(w.get(), "txtdrnumber", "DR-1");
+        workButton(w.get(), "cmdfindbydrnumber", ButtonInput::Keyboard);
+        journal()->clickRow(0);
+        QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2015"));
+        click(w.get(), "CMDCLOSE");
+        QVERIFY(!w->isVisible());
+        w->show();
+        QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
+        QCOMPARE(journalIds(), QStringLiteral("2,1"));
+        QCOMPARE(textOf(w.get(), "txtdrnumber"), QString());
+    }
+
     void rowClickShowsTheRowsOwnValues()
     {
         open();
