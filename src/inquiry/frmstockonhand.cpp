@@ -31,7 +31,9 @@ namespace {
 const StockListUse CriticalList{"Listing the critical stock", {}, "code", "article", true};
 const StockListUse CriticalByClassification{"Finding critical stock by classification", "classification", "code",
                                             "article", true};
-const StockListUse CriticalByCategory{"Finding critical stock by article", "Category", "Category", "Category", false};
+// Every row found shares the category: they have always come by code, and say so rather than leave it to an index.
+const StockListUse CriticalByCategory{"Finding critical stock by article", "Category", "Category, code", "Category",
+                                      false};
 const StockListUse OnHandList{"Listing the stock on hand", {}, "code", "Category", false};
 const StockListUse NoStatusList{"Clearing the stock list", {}, {}, "article", true};
 

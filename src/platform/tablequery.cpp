@@ -19,7 +19,12 @@ TableQuery TableQuery::parse(const QString& statement)
 
 QString TableQuery::selecting(const QString& columns) const
 {
-    return QStringLiteral("select %1 from \"%2\"%3").arg(columns, table, rest);
+    // Equal rows come in the order they were stored, not in that of whichever index SQLite picks: every index
+    // ends in the rowid, so this adds no sort.
+    static const QRegularExpression ordered(QStringLiteral(R"(\border\s+by\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString tie = ordered.match(rest).hasMatch() ? QStringLiteral(", rowid") : QString();
+    return QStringLiteral("select %1 from \"%2\"%3%4").arg(columns, table, rest, tie);
 }
 
 bool TableQuery::narrows() const

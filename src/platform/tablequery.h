@@ -10,7 +10,7 @@ struct TableQuery
     // Throws DatabaseError when the statement has another form.
     static TableQuery parse(const QString& statement);
 
-    // "select COLUMNS from TABLE ..." with the rest of the query unchanged.
+    // "select COLUMNS from TABLE ..." with the rest of the query unchanged; ties of its ORDER BY in rowid order.
     QString selecting(const QString& columns) const;
     // Whether the rest narrows the rows (a WHERE clause).
     bool narrows() const;

@@ -130,10 +130,20 @@ private slots:
         QCOMPARE(list.text(0, list.columnCount()), QString());
     }
 
-    // Equal categories come in the table's order, whatever the letter case or another column.
+    // Equal categories come in the table's order, whatever the letter case or another column, and whichever
+    // index the read goes through: without the one-column index SQLite reads (Category, DatenTime).
+    void tiesComeInTheTablesOrder_data()
+    {
+        QTest::addColumn<bool>("categoryIndex");
+        QTest::newRow("category index") << true;
+        QTest::newRow("only the index by category and date") << false;
+    }
     void tiesComeInTheTablesOrder()
     {
+        QFETCH(bool, categoryIndex);
         TestDatabase t;
+        if (!categoryIndex)
+            t.db().Execute("drop index idx_product_table_category");
         t.insert("product_table", {"Category", "DatenTime"}, {"Bolts", "3/9/2024"});
         t.insert("product_table", {"Category", "DatenTime"}, {"Anchors", "1/1/2024"});
         t.insert("product_table", {"Category", "DatenTime"}, {"BOLTS", "3/10/2024"});
