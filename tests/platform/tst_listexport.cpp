@@ -360,9 +360,17 @@ private slots:
         QCOMPARE(clicks.count(), 0);
     }
 
-    // The menu key (or Shift+F10) opens the same menu, under the highlighted row.
+    // The menu key (which the platform sends as a context menu event) and Shift+F10 (which it sends as a key)
+    // open the same menu, under the highlighted row.
+    void contextMenuFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("menu key") << false;
+        QTest::newRow("Shift+F10") << true;
+    }
     void contextMenuFromTheKeyboard()
     {
+        QFETCH(bool, shiftF10);
         TestDatabase t;
         seedAwkwardRows(t, 3);
         ListWindow w;
@@ -375,9 +383,14 @@ private slots:
                       at = popup->pos();
                       popup->close();
                   });
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, w.list->viewport()->rect().center(),
-                                  w.list->viewport()->mapToGlobal(w.list->viewport()->rect().center()));
-        QApplication::sendEvent(w.list->viewport(), &menuKey);
+        if (shiftF10) {
+            w.list->setFocus();
+            QTest::keyClick(w.list, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, w.list->viewport()->rect().center(),
+                                      w.list->viewport()->mapToGlobal(w.list->viewport()->rect().center()));
+            QApplication::sendEvent(w.list->viewport(), &menuKey);
+        }
         QTRY_VERIFY(!at.isNull());
         const QRect row = w.list->visualRect(w.list->model()->index(2, 0));
         QCOMPARE(at, w.list->viewport()->mapToGlobal(row.bottomLeft()));
