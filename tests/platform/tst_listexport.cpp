@@ -224,6 +224,27 @@ private slots:
                                              "ID,\"Code, main\",\"Name \"\"full\"\"\"\r\n"));
     }
 
+    // Blank and fixed-text columns (a password's mask) are written as the list shows them, on every page.
+    void blankAndFixedColumnsExportAsShown()
+    {
+        TestDatabase t;
+        seedManyRows(t, PagedRowsModel::PageRows + 3);
+        t.db().Execute("update product_table set Description = 'secret'");
+        ListView list({"ID", "Mask", "Blank", "Name"});
+        list.fill(t.db(), ByID, {0, ColumnRef::fixedText(QStringLiteral("********")), ColumnRef::blank(), "Name"});
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("masked.csv"));
+        QVERIFY(list.exportToCsv(path));
+        const QStringList lines = QString::fromUtf8(fileBytes(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 1 + list.rowCount() + 1); // the last line ends the file
+        for (int row = 0; row < list.rowCount(); ++row) {
+            QCOMPARE(list.text(row, 1), QStringLiteral("********"));
+            QCOMPARE(lines[row + 1], QStringList({list.text(row, 0), list.text(row, 1), QString(), list.text(row, 3)})
+                                         .join(QLatin1Char(',')));
+        }
+        QVERIFY(!fileBytes(path).contains("secret"));
+    }
+
     // Ctrl+C puts the highlighted row on the clipboard as a spreadsheet pastes it: cells between tabs, quoted
     // where they hold a tab, a quote or a line break, guarded as in the CSV, no header and no line end.
     void copyTheHighlightedRow()
