@@ -70,6 +70,8 @@ frmemployeesmaintenance::frmemployeesmaintenance(QWidget* parent)
     block->addField(0, QStringLiteral("Position"), positions);
     block->addField(0, QStringLiteral("Department"), departments);
     block->addField(0, QStringLiteral("Date Started"), dtstarted);
+    for (ChoiceList* choices : {positions, departments})
+        removeShadow(choices); // its box and buttons carry their own shadows
 
     Setup s;
     s.table = QStringLiteral("employees_table");
@@ -133,9 +135,9 @@ std::optional<SqlParam> frmemployeesmaintenance::savedValue(const RecordField& f
 
 std::optional<QString> frmemployeesmaintenance::employeeValue(const QString& column)
 {
-    return lookupValue(db(),
-                       QStringLiteral("select %1 from employees_table where employees_name = ? order by ID limit 1").arg(column),
-                       {txtemployeename->currentText()});
+    return lookupValue(
+        db(), QStringLiteral("select %1 from employees_table where employees_name = ? order by ID limit 1").arg(column),
+        {txtemployeename->currentText()});
 }
 
 void frmemployeesmaintenance::nameLookup()

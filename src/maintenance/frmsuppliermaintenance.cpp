@@ -59,6 +59,7 @@ frmsuppliermaintenance::frmsuppliermaintenance(QWidget* parent)
     block->addField(0, QStringLiteral("ID"), TXTID);
     block->addField(0, QStringLiteral("Supplier Name"), txtsuppliername);
     block->addField(0, QStringLiteral("Product Line"), productLines);
+    removeShadow(productLines); // its box and buttons carry their own shadows
     block->addField(0, QStringLiteral("Address"), txtaddress);
     block->addField(1, QStringLiteral("Contact Person"), txtcontactperson);
     block->addField(1, QStringLiteral("Contact Number"), txtcontactnumber);
@@ -107,9 +108,9 @@ void frmsuppliermaintenance::ownRefills()
 
 void frmsuppliermaintenance::nameLookup()
 {
-    const std::optional<QString> productLine =
-        lookupValue(db(), QStringLiteral("select product_line from supplier_table where supplier_name = ? order by ID limit 1"),
-                    {txtsuppliername->currentText()});
+    const std::optional<QString> productLine = lookupValue(
+        db(), QStringLiteral("select product_line from supplier_table where supplier_name = ? order by ID limit 1"),
+        {txtsuppliername->currentText()});
     if (productLine)
         setComboText(cboclassification, *productLine);
 }

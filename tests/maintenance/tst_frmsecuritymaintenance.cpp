@@ -360,6 +360,7 @@ private slots:
         QTest::newRow("last account") << QStringList{"clerk"} << "" << true;
         QTest::newRow("other account cannot log in") << QStringList{"clerk"} << "null" << true;
         QTest::newRow("deleted meanwhile") << QStringList{} << "gone" << false;
+        QTest::newRow("last account, deleted meanwhile") << QStringList{"clerk"} << "gone" << false;
     }
     void lastAccountDelete()
     {
