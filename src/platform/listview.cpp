@@ -114,6 +114,15 @@ void ListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Shift+F10 opens the context menu as the menu key does; the X11 and Wayland platforms send a context menu
+    // event for the menu key only.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint centre = viewport()->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, viewport()->mapToGlobal(centre));
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     // Enter on a row acts as a click, so the lists work from the keyboard.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emit rowClicked(currentIndex().row());

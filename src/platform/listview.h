@@ -20,7 +20,7 @@ class QAction;
 //
 // Every list offers Copy (Ctrl+C: the highlighted row as tab-separated text) and Export to CSV (the whole list)
 // on its context menu. A right click opens that menu and leaves the highlighted row, and so the fields, as
-// they were.
+// they were; the menu key and Shift+F10 open it under the highlighted row.
 //
 // Each fill widens the columns to their header and the rows in view (never narrower, up to a limit), so that
 // dates and names show whole; a column whose width the user (or the window) set keeps it for the life of the

@@ -167,6 +167,11 @@ std::vector<QString> PagedRowsModel::readRows(int first, int count) const
     std::vector<QString> cells(size_t(count) * columns);
     if (count == 0)
         return cells;
+    // A fixed-text column (a password's mask) shows its text on every row, read or not, as text() gives it.
+    for (size_t c = 0; c < columns && c < size_t(m_fixedTexts.size()); ++c)
+        if (!m_fixedTexts[qsizetype(c)].isNull())
+            for (int i = 0; i < count; ++i)
+                cells[size_t(i) * columns + c] = m_fixedTexts[qsizetype(c)];
 
     SqlParams keys;
     keys.reserve(PageRows);

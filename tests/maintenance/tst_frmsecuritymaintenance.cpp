@@ -12,9 +12,11 @@
 
 #include <memory>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 namespace {
 const QStringList Account = {"user_name", "password", "position"};
@@ -331,6 +333,14 @@ private slots:
         QTest::keySequence(list(), QKeySequence::Copy);
         // The row as the list shows it, the password column included.
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\tboss\t********\tAdministrator"));
+        // Export to CSV writes the list as shown, too.
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("accounts.csv"));
+        QVERIFY(list()->exportToCsv(csv));
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(exported.readAll(), QByteArray("\xEF\xBB\xBFUser ID,User Name,Password,Position\r\n"
+                                                "1,boss,********,Administrator\r\n2,clerk,********,Staff\r\n"));
 
         click(w.get(), "CMDEDIT");
         typeInto(w.get(), "txtpassword", "typed secret");

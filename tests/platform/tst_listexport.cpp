@@ -224,6 +224,27 @@ private slots:
                                              "ID,\"Code, main\",\"Name \"\"full\"\"\"\r\n"));
     }
 
+    // Blank and fixed-text columns (a password's mask) are written as the list shows them, on every page.
+    void blankAndFixedColumnsExportAsShown()
+    {
+        TestDatabase t;
+        seedManyRows(t, PagedRowsModel::PageRows + 3);
+        t.db().Execute("update product_table set Description = 'secret'");
+        ListView list({"ID", "Mask", "Blank", "Name"});
+        list.fill(t.db(), ByID, {0, ColumnRef::fixedText(QStringLiteral("********")), ColumnRef::blank(), "Name"});
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("masked.csv"));
+        QVERIFY(list.exportToCsv(path));
+        const QStringList lines = QString::fromUtf8(fileBytes(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 1 + list.rowCount() + 1); // the last line ends the file
+        for (int row = 0; row < list.rowCount(); ++row) {
+            QCOMPARE(list.text(row, 1), QStringLiteral("********"));
+            QCOMPARE(lines[row + 1], QStringList({list.text(row, 0), list.text(row, 1), QString(), list.text(row, 3)})
+                                         .join(QLatin1Char(',')));
+        }
+        QVERIFY(!fileBytes(path).contains("secret"));
+    }
+
     // Ctrl+C puts the highlighted row on the clipboard as a spreadsheet pastes it: cells between tabs, quoted
     // where they hold a tab, a quote or a line break, guarded as in the CSV, no header and no line end.
     void copyTheHighlightedRow()
@@ -360,9 +381,17 @@ private slots:
         QCOMPARE(clicks.count(), 0);
     }
 
-    // The menu key (or Shift+F10) opens the same menu, under the highlighted row.
+    // The menu key (which the platform sends as a context menu event) and Shift+F10 (which it sends as a key)
+    // open the same menu, under the highlighted row.
+    void contextMenuFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("menu key") << false;
+        QTest::newRow("Shift+F10") << true;
+    }
     void contextMenuFromTheKeyboard()
     {
+        QFETCH(bool, shiftF10);
         TestDatabase t;
         seedAwkwardRows(t, 3);
         ListWindow w;
@@ -375,9 +404,14 @@ private slots:
                       at = popup->pos();
                       popup->close();
                   });
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, w.list->viewport()->rect().center(),
-                                  w.list->viewport()->mapToGlobal(w.list->viewport()->rect().center()));
-        QApplication::sendEvent(w.list->viewport(), &menuKey);
+        if (shiftF10) {
+            w.list->setFocus();
+            QTest::keyClick(w.list, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, w.list->viewport()->rect().center(),
+                                      w.list->viewport()->mapToGlobal(w.list->viewport()->rect().center()));
+            QApplication::sendEvent(w.list->viewport(), &menuKey);
+        }
         QTRY_VERIFY(!at.isNull());
         const QRect row = w.list->visualRect(w.list->model()->index(2, 0));
         QCOMPARE(at, w.list->viewport()->mapToGlobal(row.bottomLeft()));
