@@ -48,49 +48,12 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "support/benchsupport.h"
+
 namespace {
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // The child process: one measurement on a fresh program, printed as "name value raw" lines.
-
-// Counts the paints of a widget.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Runs the event loop until the widget has been painted and the queue is empty.
-void waitForPaint(PaintWatch& watch)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (watch.paints == 0 && guard.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QApplication::processEvents();
-}
 
 // Runs a command and waits until the journal list is painted again.
 template <class Command> double untilListPainted(ListView* list, Command&& command)
@@ -120,32 +83,6 @@ QString withLiterals(QString sql, const SqlParams& params)
         at += value.size();
     }
     return sql;
-}
-
-// Raw SQLite reading rowids through the given statements, on a connection of its own.
-double rawKeys(const QStringList& statements)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(DatabaseConnection::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    registerTextRules(db);
-    QElapsedTimer timer;
-    timer.start();
-    qint64 sum = 0;
-    for (const QString& sql : statements) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            sum += sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    const double ms = elapsedMs(timer) + double(sum == -1);
-    sqlite3_close(db);
-    return ms;
-}
-
-void print(const char* name, double value, double raw = 0)
-{
-    std::printf("%s %.4f %.3f\n", name, value, raw);
 }
 
 // The values the measurements look for, chosen by the parent from the database (the busiest of each).
@@ -249,19 +186,19 @@ int child(const QString& what, const QString& kind, const Picks& picks)
 
     if (what == QLatin1String("open")) {
         const double ms = program.open(kind);
-        print("open", ms, rawKeys(openReads(kind, year)));
+        printFigure("open", ms, rawReads(openReads(kind, year)));
     } else if (what == QLatin1String("keys")) {
         program.open(kind);
         if (auto* w = program.window<frmincomingdeliveries>()) {
             w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
-            print("article", keystroke(w->cboarticle, picks.article));
+            printFigure("article", keystroke(w->cboarticle, picks.article));
         } else if (auto* r = program.window<frmcustomerreturn>()) {
             r->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
-            print("customer", keystroke(r->cbocustomername, picks.customer));
-            print("delivered", keystroke(r->cboarticle, picks.delivered));
+            printFigure("customer", keystroke(r->cbocustomername, picks.customer));
+            printFigure("delivered", keystroke(r->cboarticle, picks.delivered));
         } else if (auto* s = program.window<frmsupplierdelivery1>()) {
             s->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
-            print("article", keystroke(s->cboarticle, picks.article));
+            printFigure("article", keystroke(s->cboarticle, picks.article));
         }
     } else if (what == QLatin1String("finds")) {
         program.open(kind);
@@ -271,7 +208,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
                 prefill();
                 click();
             });
-            print(name, ms, rawKeys({rawKeyRead}));
+            printFigure(name, ms, rawReads({rawKeyRead}));
         };
         if (auto* w = program.window<frmincomingdeliveries>()) {
             w->txtinvoiceno->setText(picks.invoice);
@@ -343,7 +280,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
                                                                    : QStringLiteral("supplier_delivery_table");
         const double ms =
             untilListPainted(list, [&] { w->findChild<QPushButton*>(QStringLiteral("cmdsave"))->click(); });
-        print("save", ms, rawKeys({openReads(kind, year).first()}));
+        printFigure("save", ms, rawReads({openReads(kind, year).first()}));
         if (kind == WindowKind::customerReturn)
             return 0;
 
@@ -370,7 +307,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
             });
             bare.push_back(elapsedMs(timer));
         }
-        print("movement", median(movement), median(bare));
+        printFigure("movement", median(movement), median(bare));
     }
     std::fflush(stdout);
     return 0;
@@ -379,80 +316,14 @@ int child(const QString& what, const QString& kind, const Picks& picks)
 // ---------------------------------------------------------------------------------------------------------
 // The parent: makes the databases, runs the children and prints the table.
 
-struct Options
-{
-    QString dir = QStringLiteral("/tmp/inventory-bench-journals");
-    std::vector<int> rows{100000};
-    int runs = 3;
-    QString tool;
-};
-
-QString scalar(const QString& path, const QString& sql)
-{
-    DatabaseConnection db;
-    db.OpenFile(path);
-    db.Query(sql);
-    return db.AtEnd() ? QString() : db.FieldText(0);
-}
-
-struct Figure
-{
-    double value = 0;
-    double raw = 0;
-};
-
-QHash<QString, Figure> measure(const Options& options, const QString& dir, const QStringList& arguments)
-{
-    QHash<QString, std::vector<double>> values, raws;
-    for (int r = 0; r < options.runs; ++r) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), dir} + arguments);
-        process.waitForFinished(-1);
-        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> parts = line.trimmed().split(' ');
-            if (parts.size() == 3) {
-                values[QString::fromUtf8(parts[0])].push_back(parts[1].toDouble());
-                raws[QString::fromUtf8(parts[0])].push_back(parts[2].toDouble());
-            }
-        }
-    }
-    QHash<QString, Figure> out;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        out.insert(it.key(), {median(it.value()), median(raws.value(it.key()))});
-    return out;
-}
-
-void row(const QString& what, double value, const QString& heldTo, double limit)
-{
-    std::printf("  %-48s %9.3f   %-36s %5.2f  %s\n", qPrintable(what), value, qPrintable(heldTo), value / limit,
-                value <= limit ? "met" : "NOT MET");
-}
-
-void commandRow(const QString& what, const Figure& f)
-{
-    row(what, f.value, QStringLiteral("<= 100 + raw key read %1").arg(f.raw, 0, 'f', 1), 100 + f.raw);
-}
-
 // A demo database whose journals are filled up to `rows` each: the demo's rows copied with their numbers made
 // distinct, so the years, dates, customers and articles keep the demo's spread.
-bool makeDatabase(const Options& options, const QString& path, int rows)
+bool makeDatabase(const BenchOptions& options, const QString& path, int rows)
 {
     if (QFile::exists(path))
         return true;
-    QDir().mkpath(QFileInfo(path).path());
-    std::printf("making %s ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QProcess tool;
-    tool.start(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(rows),
-                              QStringLiteral("--file"), path});
-    tool.waitForFinished(-1);
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        std::fprintf(stderr, "bench_journals: %s demo failed\n", qPrintable(options.tool));
+    if (!makeDemoDatabase(options, path, rows, "bench_journals"))
         return false;
-    }
     DatabaseConnection db;
     db.OpenFile(path);
     const struct
@@ -504,7 +375,7 @@ QString busiest(const QString& path, const QString& table, const QString& column
                             .arg(column, table, where.isEmpty() ? QString() : QStringLiteral("where ") + where));
 }
 
-int parent(const Options& options)
+int parent(const BenchOptions& options)
 {
     std::printf("Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
                 "figure. Offscreen, main window 1600x1000.\n",
@@ -547,44 +418,48 @@ int parent(const Options& options)
         const auto run = [&](const QString& where, const QString& what, const QString& kind) {
             QStringList arguments{what, kind};
             arguments += picks;
-            return measure(options, where, arguments);
+            return measureInChildren(options, where, arguments);
         };
 
         for (const auto& [kind, name] : {std::pair{WindowKind::customerDelivery, "Incoming Deliveries"},
                                          std::pair{WindowKind::customerReturn, "Customer Return"},
                                          std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}}) {
             const Figure open = run(dir, QStringLiteral("open"), kind).value(QStringLiteral("open"));
-            row(QStringLiteral("open %1").arg(QLatin1String(name)), open.value,
-                QStringLiteral("<= 150 ms (raw reads %1)").arg(open.raw, 0, 'f', 1), 150);
+            printRow(QStringLiteral("open %1").arg(QLatin1String(name)), open.value,
+                     QStringLiteral("<= 150 ms (raw reads %1)").arg(open.raw, 0, 'f', 1), 150);
         }
 
         const auto incomingKeys = run(dir, QStringLiteral("keys"), WindowKind::customerDelivery);
-        row(QStringLiteral("Incoming Deliveries: article keystroke"),
-            incomingKeys.value(QStringLiteral("article")).value, QStringLiteral("< 1 ms"), 1);
+        printRow(QStringLiteral("Incoming Deliveries: article keystroke"),
+                 incomingKeys.value(QStringLiteral("article")).value, QStringLiteral("< 1 ms"), 1);
         const auto returnKeys = run(dir, QStringLiteral("keys"), WindowKind::customerReturn);
-        row(QStringLiteral("Customer Return: customer keystroke"), returnKeys.value(QStringLiteral("customer")).value,
-            QStringLiteral("< 1 ms"), 1);
-        row(QStringLiteral("Customer Return: article keystroke"), returnKeys.value(QStringLiteral("delivered")).value,
-            QStringLiteral("< 1 ms"), 1);
+        printRow(QStringLiteral("Customer Return: customer keystroke"),
+                 returnKeys.value(QStringLiteral("customer")).value, QStringLiteral("< 1 ms"), 1);
+        printRow(QStringLiteral("Customer Return: article keystroke"),
+                 returnKeys.value(QStringLiteral("delivered")).value, QStringLiteral("< 1 ms"), 1);
         const auto supplierKeys = run(dir, QStringLiteral("keys"), WindowKind::supplierDelivery);
-        row(QStringLiteral("Supplier Delivery: article keystroke"), supplierKeys.value(QStringLiteral("article")).value,
-            QStringLiteral("< 1 ms"), 1);
+        printRow(QStringLiteral("Supplier Delivery: article keystroke"),
+                 supplierKeys.value(QStringLiteral("article")).value, QStringLiteral("< 1 ms"), 1);
 
         const auto incomingFinds = run(dir, QStringLiteral("finds"), WindowKind::customerDelivery);
-        commandRow(QStringLiteral("Incoming Deliveries: FIND by invoice"),
-                   incomingFinds.value(QStringLiteral("byinvoice")));
-        commandRow(QStringLiteral("Incoming Deliveries: FIND by date"), incomingFinds.value(QStringLiteral("bydate")));
+        printCommandRow(QStringLiteral("Incoming Deliveries: FIND by invoice"),
+                        incomingFinds.value(QStringLiteral("byinvoice")));
+        printCommandRow(QStringLiteral("Incoming Deliveries: FIND by date"),
+                        incomingFinds.value(QStringLiteral("bydate")));
         const auto returnFinds = run(dir, QStringLiteral("finds"), WindowKind::customerReturn);
-        commandRow(QStringLiteral("Customer Return: FIND by sales return"),
-                   returnFinds.value(QStringLiteral("bysalesreturn")));
-        commandRow(QStringLiteral("Customer Return: FIND by date"), returnFinds.value(QStringLiteral("bydate")));
+        printCommandRow(QStringLiteral("Customer Return: FIND by sales return"),
+                        returnFinds.value(QStringLiteral("bysalesreturn")));
+        printCommandRow(QStringLiteral("Customer Return: FIND by date"), returnFinds.value(QStringLiteral("bydate")));
         const auto supplierFinds = run(dir, QStringLiteral("finds"), WindowKind::supplierDelivery);
-        commandRow(QStringLiteral("Supplier Delivery: FIND by DR number"), supplierFinds.value(QStringLiteral("bydr")));
-        commandRow(QStringLiteral("Supplier Delivery: FIND by date"), supplierFinds.value(QStringLiteral("bydate")));
+        printCommandRow(QStringLiteral("Supplier Delivery: FIND by DR number"),
+                        supplierFinds.value(QStringLiteral("bydr")));
+        printCommandRow(QStringLiteral("Supplier Delivery: FIND by date"),
+                        supplierFinds.value(QStringLiteral("bydate")));
         const auto outgoingFinds = run(dir, QStringLiteral("finds"), WindowKind::outgoing);
-        commandRow(QStringLiteral("Out-Going (hidden): find by date"), outgoingFinds.value(QStringLiteral("bydate")));
-        commandRow(QStringLiteral("Out-Going (hidden): category search"),
-                   outgoingFinds.value(QStringLiteral("search")));
+        printCommandRow(QStringLiteral("Out-Going (hidden): find by date"),
+                        outgoingFinds.value(QStringLiteral("bydate")));
+        printCommandRow(QStringLiteral("Out-Going (hidden): category search"),
+                        outgoingFinds.value(QStringLiteral("search")));
 
         // The saves write: they run on a copy.
         QTemporaryDir scratch;
@@ -593,12 +468,12 @@ int parent(const Options& options)
                                          std::pair{WindowKind::customerReturn, "Customer Return"},
                                          std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}}) {
             const auto save = run(scratch.path(), QStringLiteral("save"), kind);
-            commandRow(QStringLiteral("%1: SAVE with its refills").arg(QLatin1String(name)),
-                       save.value(QStringLiteral("save")));
+            printCommandRow(QStringLiteral("%1: SAVE with its refills").arg(QLatin1String(name)),
+                            save.value(QStringLiteral("save")));
             if (save.contains(QStringLiteral("movement"))) {
                 const Figure m = save.value(QStringLiteral("movement"));
-                row(QStringLiteral("%1: the stock movement").arg(QLatin1String(name)), m.value,
-                    QStringLiteral("<= 2x a bare committed insert %1").arg(m.raw, 0, 'f', 2), 2 * m.raw);
+                printRow(QStringLiteral("%1: the stock movement").arg(QLatin1String(name)), m.value,
+                         QStringLiteral("<= 2x a bare committed insert %1").arg(m.raw, 0, 'f', 2), 2 * m.raw);
             }
         }
         std::fflush(stdout);
@@ -624,23 +499,10 @@ int main(int argc, char** argv)
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    Options options;
-    options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/inventory-db");
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--dir")) {
-            options.dir = args[i + 1];
-        } else if (args[i] == QLatin1String("--runs")) {
-            options.runs = std::max(1, args[i + 1].toInt());
-        } else if (args[i] == QLatin1String("--tool")) {
-            options.tool = args[i + 1];
-        } else if (args[i] == QLatin1String("--rows")) {
-            options.rows.clear();
-            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
-                options.rows.push_back(n.toInt());
-        } else {
-            std::fprintf(stderr, "usage: bench_journals [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]\n");
-            return 2;
-        }
-    }
+    BenchOptions options;
+    options.dir = QStringLiteral("/tmp/inventory-bench-journals");
+    options.rows = {100000};
+    if (!parseBenchOptions(args, "bench_journals", options))
+        return 2;
     return parent(options);
 }

@@ -22,48 +22,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 #include <vector>
+
+#include "support/benchsupport.h"
 
 namespace {
 
-struct Options
-{
-    QString dir = QStringLiteral("/tmp/inventory-bench");
-    std::vector<int> rows{10000, 100000, 1000000};
-    int runs = 3;
-    QString tool;
-};
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-bool makeDatabase(const Options& options, const QString& path, int rows)
-{
-    if (QFile::exists(path))
-        return true;
-    QDir().mkpath(QFileInfo(path).path());
-    std::printf("making %s ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QProcess tool;
-    tool.start(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(rows),
-                              QStringLiteral("--file"), path});
-    tool.waitForFinished(-1);
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 // Opens a window of the program on the database in dir and exports one of its lists R times.
-void measure(const Options& options, const QString& dir, const QString& kind, const QString& listName,
+void measure(const BenchOptions& options, const QString& dir, const QString& kind, const QString& listName,
              const QString& what)
 {
     setProgramDirectoryOverride(dir);
@@ -106,35 +72,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
         return MessageBox::Answer::Ok;
     });
-    Options options;
-    options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/inventory-db");
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--dir")) {
-            options.dir = args[i + 1];
-        } else if (args[i] == QLatin1String("--runs")) {
-            options.runs = std::max(1, args[i + 1].toInt());
-        } else if (args[i] == QLatin1String("--tool")) {
-            options.tool = args[i + 1];
-        } else if (args[i] == QLatin1String("--rows")) {
-            options.rows.clear();
-            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
-                options.rows.push_back(n.toInt());
-        } else {
-            std::fprintf(stderr, "usage: bench_listexport [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]\n");
-            return 2;
-        }
-    }
+    BenchOptions options;
+    options.dir = QStringLiteral("/tmp/inventory-bench");
+    options.rows = {10000, 100000, 1000000};
+    if (!parseBenchOptions(app.arguments().mid(1), "bench_listexport", options))
+        return 2;
 
     std::printf("Export to CSV with its progress dialog, offscreen; median of %d exports. Peak memory in MB of the\n"
                 "process before the first export and after the last (it grows with each database opened).\n",
                 options.runs);
     for (const int n : options.rows) {
         const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);
-        if (!makeDatabase(options, dir + QStringLiteral("/inventory.mdb"), n)) {
-            std::fprintf(stderr, "bench_listexport: %s demo failed\n", qPrintable(options.tool));
+        if (!makeDemoDatabase(options, dir + QStringLiteral("/inventory.mdb"), n, "bench_listexport"))
             return 1;
-        }
         std::printf("\n%d stock rows\n  %-36s %9s %9s %10s %8s %9s %9s\n", n, "list", "rows", "ms", "rows/s", "MB",
                     "peak bef.", "peak aft.");
         measure(options, dir, WindowKind::incoming, QStringLiteral("ListView1"), QStringLiteral("In-Coming"));

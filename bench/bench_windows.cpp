@@ -46,63 +46,12 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "support/benchsupport.h"
+
 namespace {
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // The child process: one measurement on a fresh program, printed as "name value" lines.
-
-// Counts the paints of a widget.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-private:
-    QWidget* m_widget;
-};
-
-// Runs the event loop until the widget has been painted since `before` and the queue is empty.
-void waitForPaint(PaintWatch& watch, int before)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (watch.paints == before && guard.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QApplication::processEvents();
-}
 
 struct Program
 {
@@ -185,34 +134,6 @@ void chooseCategory(QComboBox* box, const QString& category)
     EntryChoice::of(box)->choose(box->findText(category));
 }
 
-// Raw SQLite reading the keys of a window's lists through the same statements, on a connection of its own.
-// With texts set, the first column is read as text, as an entry box reads its column.
-double rawKeys(const QStringList& statements, bool texts = false)
-{
-    if (statements.isEmpty())
-        return 0;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(DatabaseConnection::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    registerTextRules(db);
-    QElapsedTimer timer;
-    timer.start();
-    qint64 sum = 0;
-    for (const QString& sql : statements) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (texts)
-                sum += sqlite3_column_bytes(stmt, 0) + (sqlite3_column_text(stmt, 0) != nullptr);
-            else
-                sum += sqlite3_column_int64(stmt, 0);
-        }
-        sqlite3_finalize(stmt);
-    }
-    const double ms = elapsedMs(timer) + double(sum == -1);
-    sqlite3_close(db);
-    return ms;
-}
-
 // The key reads of the lists a window fills when it opens.
 QStringList openKeys(const QString& kind)
 {
@@ -271,13 +192,6 @@ QStringList openEntries(const QString& kind)
             QStringLiteral("select Category from product_table")};
 }
 
-// Each figure: its name, milliseconds (or MB), and the raw key read it is held to, timed in the same process
-// right after it.
-void print(const char* name, double value, double raw = 0)
-{
-    std::printf("%s %.3f %.3f\n", name, value, raw);
-}
-
 int child(const QString& what, const QString& kind, const QString& category)
 {
     MessageBox::setTestHandler([](const MessageBox::Shown& box) {
@@ -287,9 +201,9 @@ int child(const QString& what, const QString& kind, const QString& category)
 
     if (what == QLatin1String("open")) {
         const double ms = openWindow(program, kind);
-        print("open", ms, rawKeys(openKeys(kind)));
-        print("openreads", ms, rawKeys(openKeys(kind)) + rawKeys(openEntries(kind), true));
-        print("peak", double(peakKilobytes()) / 1024.0);
+        printFigure("open", ms, rawReads(openKeys(kind)));
+        printFigure("openreads", ms, rawReads(openKeys(kind)) + rawReads(openEntries(kind), true));
+        printFigure("peak", peakMegabytes());
     } else if (what == QLatin1String("jump")) {
         openWindow(program, kind);
         auto* list = program.active()->findChild<ListView*>(kind == WindowKind::outgoing ? QStringLiteral("ListView2")
@@ -303,7 +217,7 @@ int child(const QString& what, const QString& kind, const QString& category)
             else
                 list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
             waitForPaint(watch, 0);
-            print(where, elapsedMs(timer));
+            printFigure(where, elapsedMs(timer));
         }
     } else if (what == QLatin1String("save") && kind == WindowKind::incoming) {
         openWindow(program, kind);
@@ -315,7 +229,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         QApplication::processEvents();
         const double ms =
             clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
-        print("save", ms, rawKeys(openKeys(kind)));
+        printFigure("save", ms, rawReads(openKeys(kind)));
     } else if (what == QLatin1String("save") && kind == WindowKind::outgoing) {
         openWindow(program, kind);
         auto* w = program.window<frmsupplierdelivery>();
@@ -324,14 +238,15 @@ int child(const QString& what, const QString& kind, const QString& category)
         timer.start();
         chooseCategory(w->txtCategory, category);
         const double choose = elapsedMs(timer);
-        print("choose", choose,
-              rawKeys({QStringLiteral(
-                           "select rowid from product_table where category = '%1' order by datekey(DatenTime), ID")
-                           .arg(category)}));
+        printFigure(
+            "choose", choose,
+            rawReads(
+                {QStringLiteral("select rowid from product_table where category = '%1' order by datekey(DatenTime), ID")
+                     .arg(category)}));
         w->txtquantity->setText(QStringLiteral("1"));
         QApplication::processEvents();
         const double ms = clickAndPaint(w, QStringLiteral("cmdsave"), w->ListView2);
-        print("save", ms, rawKeys(openKeys(kind)));
+        printFigure("save", ms, rawReads(openKeys(kind)));
     } else if (what == QLatin1String("save") && kind == WindowKind::customer) {
         openWindow(program, kind);
         ChildWindow* w = program.active();
@@ -340,7 +255,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         QApplication::processEvents();
         const double ms =
             clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
-        print("save", ms, rawKeys(openKeys(kind)));
+        printFigure("save", ms, rawReads(openKeys(kind)));
     } else if (what == QLatin1String("keystroke")) {
         openWindow(program, WindowKind::incoming);
         QLineEdit* edit = program.window<frmproductmaintenance>()->txtCategory->lineEdit();
@@ -352,7 +267,7 @@ int child(const QString& what, const QString& kind, const QString& category)
             edit->insert(last);
             edit->backspace();
         }
-        print("keystroke", elapsedMs(timer) / 1000.0);
+        printFigure("keystroke", elapsedMs(timer) / 1000.0);
     } else if (what == QLatin1String("articlekey")) {
         openWindow(program, WindowKind::olderProduct);
         auto* w = program.window<frmproductmaintenance1>();
@@ -366,7 +281,7 @@ int child(const QString& what, const QString& kind, const QString& category)
             edit->insert(last); // typed: each one an article lookup
             edit->backspace();
         }
-        print("articlekey", elapsedMs(timer) / 1000.0);
+        printFigure("articlekey", elapsedMs(timer) / 1000.0);
     } else if (what == QLatin1String("cascade")) {
         // category names the product to choose; each step chooses the first entry of the box it fills.
         openWindow(program, WindowKind::product);
@@ -378,56 +293,60 @@ int child(const QString& what, const QString& kind, const QString& category)
         timer.start();
         chooseCategory(w->cmbProduct, category);
         waitForPaint(watch, 0);
-        print(
+        printFigure(
             "product", elapsedMs(timer),
-            rawKeys({QStringLiteral("select rowid from product_table where Prod_Name = %1 order by ID").arg(product)}) +
-                rawKeys({QStringLiteral("select Prod_Sub_Name from product_table where Prod_Name = %1 order by ID")
-                             .arg(product)},
-                        true));
+            rawReads(
+                {QStringLiteral("select rowid from product_table where Prod_Name = %1 order by ID").arg(product)}) +
+                rawReads({QStringLiteral("select Prod_Sub_Name from product_table where Prod_Name = %1 order by ID")
+                              .arg(product)},
+                         true));
         const QString sub = QStringLiteral("'%1'").arg(w->cmbSubProd->itemText(0).replace('\'', "''"));
         timer.start();
         EntryChoice::of(w->cmbSubProd)->choose(0);
         QApplication::processEvents();
-        print("subproduct", elapsedMs(timer),
-              rawKeys({QStringLiteral("select Prod_Sub_Asmbly from product_table where Prod_Name = %1 and "
-                                      "Prod_Sub_Name = %2 order by ID")
-                           .arg(product, sub)},
-                      true));
+        printFigure("subproduct", elapsedMs(timer),
+                    rawReads({QStringLiteral("select Prod_Sub_Asmbly from product_table where Prod_Name = %1 and "
+                                             "Prod_Sub_Name = %2 order by ID")
+                                  .arg(product, sub)},
+                             true));
         const QString assembly = QStringLiteral("'%1'").arg(w->cmbSubAsmbly->itemText(0).replace('\'', "''"));
         const int paints = watch.paints;
         timer.start();
         EntryChoice::of(w->cmbSubAsmbly)->choose(0);
         waitForPaint(watch, paints);
-        print("subassembly", elapsedMs(timer),
-              rawKeys({QStringLiteral("select rowid from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
-                                      "and Prod_Sub_Asmbly = %3 order by ID")
-                           .arg(product, sub, assembly)}));
+        printFigure(
+            "subassembly", elapsedMs(timer),
+            rawReads({QStringLiteral("select rowid from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
+                                     "and Prod_Sub_Asmbly = %3 order by ID")
+                          .arg(product, sub, assembly)}));
     } else if (what == QLatin1String("onhand")) {
         openWindow(program, WindowKind::stockOnHand);
         ChildWindow* w = program.active();
         auto* list = w->findChild<ListView*>(QStringLiteral("ListView1"));
         double ms = clickAndPaint(w, QStringLiteral("cmdfindall"), list);
-        print(
+        printFigure(
             "critical", ms,
-            rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' order by code")}));
+            rawReads({QStringLiteral("select rowid from product_table where status = 'need to order' order by code")}));
         ms = clickAndPaint(w, QStringLiteral("Command2"), list);
-        print("onhand", ms,
-              rawKeys({QStringLiteral("select rowid from product_table where status = 'on going' order by code")}));
+        printFigure(
+            "onhand", ms,
+            rawReads({QStringLiteral("select rowid from product_table where status = 'on going' order by code")}));
         w->findChild<QComboBox*>(QStringLiteral("cmbCategory"))->setEditText(category);
         ms = clickAndPaint(w, QStringLiteral("Command1"), list);
-        print("bycategory", ms,
-              rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' and Category = "
-                                      "'%1' order by Category")
-                           .arg(category)}));
+        printFigure(
+            "bycategory", ms,
+            rawReads({QStringLiteral("select rowid from product_table where status = 'need to order' and Category = "
+                                     "'%1' order by Category")
+                          .arg(category)}));
         w->findChild<QComboBox*>(QStringLiteral("cboclass"))->setEditText(QStringLiteral("Tools"));
         ms = clickAndPaint(w, QStringLiteral("CMDFINDbyinvoiceno"), list);
-        print("byclass", ms,
-              rawKeys({QStringLiteral("select rowid from product_table where status = 'need to order' and "
-                                      "classification = 'Tools' order by code")}));
+        printFigure("byclass", ms,
+                    rawReads({QStringLiteral("select rowid from product_table where status = 'need to order' and "
+                                             "classification = 'Tools' order by code")}));
     } else if (what == QLatin1String("memory")) {
         for (const QString& k : {WindowKind::incoming, WindowKind::outgoing, WindowKind::stockOnHand})
             openWindow(program, k);
-        print("three", double(peakKilobytes()) / 1024.0);
+        printFigure("three", peakMegabytes());
         ChildWindow* onhand = program.active();
         clickAndPaint(onhand, QStringLiteral("Command2"), onhand->findChild<ListView*>(QStringLiteral("ListView1")));
         for (QComboBox* box : program.main.findChildren<QComboBox*>()) {
@@ -435,7 +354,7 @@ int child(const QString& what, const QString& kind, const QString& category)
             QApplication::processEvents();
             box->hidePopup();
         }
-        print("everything", double(peakKilobytes()) / 1024.0);
+        printFigure("everything", peakMegabytes());
     }
     std::fflush(stdout);
     return 0;
@@ -444,96 +363,19 @@ int child(const QString& what, const QString& kind, const QString& category)
 // ---------------------------------------------------------------------------------------------------------
 // The parent: makes the databases, runs the children and prints the table.
 
-struct Options
-{
-    QString dir = QStringLiteral("/tmp/inventory-bench");
-    std::vector<int> rows{10000, 100000, 1000000};
-    int runs = 3;
-    QString tool;
-};
-
-QString scalar(const QString& path, const QString& sql)
-{
-    DatabaseConnection db;
-    db.OpenFile(path);
-    db.Query(sql);
-    return db.AtEnd() ? QString() : db.FieldText(0);
-}
-
-struct Figure
-{
-    double value = 0;
-    double raw = 0;
-};
-
-// Runs a child measurement R times: the median of each figure and of its raw key read.
-QHash<QString, Figure> measure(const Options& options, const QString& dir, const QStringList& arguments)
-{
-    QHash<QString, std::vector<double>> values, raws;
-    for (int r = 0; r < options.runs; ++r) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), dir} + arguments);
-        process.waitForFinished(-1);
-        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> parts = line.trimmed().split(' ');
-            if (parts.size() == 3) {
-                values[QString::fromUtf8(parts[0])].push_back(parts[1].toDouble());
-                raws[QString::fromUtf8(parts[0])].push_back(parts[2].toDouble());
-            }
-        }
-    }
-    QHash<QString, Figure> out;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        out.insert(it.key(), {median(it.value()), median(raws.value(it.key()))});
-    return out;
-}
-
-void row(const QString& what, double value, const QString& heldTo, double limit)
-{
-    std::printf("  %-44s %9.1f   %-36s %5.2f  %s\n", qPrintable(what), value, qPrintable(heldTo), value / limit,
-                value <= limit ? "met" : "NOT MET");
-}
-
-// The commands' goal: 100 ms plus the bare key read of the lists they refresh.
-void commandRow(const QString& what, const Figure& f)
-{
-    row(what, f.value, QStringLiteral("<= 100 + raw key read %1").arg(f.raw, 0, 'f', 1), 100 + f.raw);
-}
-
 // Opening: 150 ms up to 100,000 rows; at 1,000,000 300 ms, or twice the raw key read for a window that must
 // read every key of its lists.
 void openRow(const QString& what, int rows, const Figure& f)
 {
     if (rows <= 100000)
-        row(what, f.value, QStringLiteral("<= 150 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 150);
+        printRow(what, f.value, QStringLiteral("<= 150 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 150);
     else if (2 * f.raw > 300)
-        row(what, f.value, QStringLiteral("<= 2x raw key read %1").arg(f.raw, 0, 'f', 1), 2 * f.raw);
+        printRow(what, f.value, QStringLiteral("<= 2x raw key read %1").arg(f.raw, 0, 'f', 1), 2 * f.raw);
     else
-        row(what, f.value, QStringLiteral("<= 300 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 300);
+        printRow(what, f.value, QStringLiteral("<= 300 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 300);
 }
 
-bool makeDatabase(const Options& options, const QString& path, int rows)
-{
-    if (QFile::exists(path))
-        return true;
-    QDir().mkpath(QFileInfo(path).path());
-    std::printf("making %s ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QProcess tool;
-    tool.start(options.tool, {QStringLiteral("demo"), QStringLiteral("--rows"), QString::number(rows),
-                              QStringLiteral("--file"), path});
-    tool.waitForFinished(-1);
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        std::fprintf(stderr, "bench_windows: %s demo failed\n", qPrintable(options.tool));
-        return false;
-    }
-    return true;
-}
-
-int parent(const Options& options)
+int parent(const BenchOptions& options)
 {
     std::printf("Medians of %d fresh processes; ms, or MB for memory. Each raw key read is timed in the same\n"
                 "process right after its figure. Offscreen, main window 1600x1000.\n",
@@ -541,7 +383,7 @@ int parent(const Options& options)
     for (const int n : options.rows) {
         const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);
         const QString path = dir + QStringLiteral("/inventory.mdb");
-        if (!makeDatabase(options, path, n))
+        if (!makeDemoDatabase(options, path, n, "bench_windows"))
             return 1;
         // The category with the most rows: the heaviest choice, FIND and list of one category.
         const QString category = scalar(
@@ -551,7 +393,7 @@ int parent(const Options& options)
                     qPrintable(scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"))),
                     qPrintable(scalar(path, QStringLiteral("select count(*) from customer_table"))),
                     qPrintable(category));
-        std::printf("  %-44s %9s   %-36s %5s\n", "what", "ms/MB", "held to", "ratio");
+        std::printf("  %-48s %9s   %-36s %5s\n", "what", "ms/MB", "held to", "ratio");
 
         double peak = 0;
         for (const auto& [kind, name] :
@@ -561,46 +403,50 @@ int parent(const Options& options)
               std::pair{WindowKind::security, "open Security"}, std::pair{WindowKind::supplier, "open Supplier"},
               std::pair{WindowKind::product, "open Product"},
               std::pair{WindowKind::olderProduct, "open older Product Maintenance"}}) {
-            const auto figures = measure(options, dir, {QStringLiteral("open"), kind});
+            const auto figures = measureInChildren(options, dir, {QStringLiteral("open"), kind});
             openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
-            // The entry boxes must read their column of every row too: the open beside all the reads it makes.
+            // Where an open takes longer than 300 ms, its entry boxes read their column of every row too: the
+            // open beside all the reads it makes.
             const Figure all = figures.value(QStringLiteral("openreads"));
-            if (n > 100000 && all.raw > 0)
-                row(QStringLiteral("  beside raw reads of its lists and entry boxes"), all.value,
-                    QStringLiteral("<= 2x all raw reads %1").arg(all.raw, 0, 'f', 1), 2 * all.raw);
+            if (n > 100000 && all.value > 300 && all.raw > 0)
+                printRow(QStringLiteral("  beside raw reads of its lists and entry boxes"), all.value,
+                         QStringLiteral("<= 2x all raw reads %1").arg(all.raw, 0, 'f', 1), 2 * all.raw);
             peak = std::max(peak, figures.value(QStringLiteral("peak")).value);
         }
 
         // SAVE writes: it runs on a copy.
         QTemporaryDir scratch;
         QFile::copy(path, scratch.path() + QStringLiteral("/inventory.mdb"));
-        const auto in = measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::incoming, category});
-        commandRow(QStringLiteral("In-Coming SAVE with its refills"), in.value(QStringLiteral("save")));
-        const auto out = measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::outgoing, category});
-        commandRow(QStringLiteral("Out-Going SAVE with its refills"), out.value(QStringLiteral("save")));
-        commandRow(QStringLiteral("Out-Going choose the largest category"), out.value(QStringLiteral("choose")));
+        const auto in =
+            measureInChildren(options, scratch.path(), {QStringLiteral("save"), WindowKind::incoming, category});
+        printCommandRow(QStringLiteral("In-Coming SAVE with its refills"), in.value(QStringLiteral("save")));
+        const auto out =
+            measureInChildren(options, scratch.path(), {QStringLiteral("save"), WindowKind::outgoing, category});
+        printCommandRow(QStringLiteral("Out-Going SAVE with its refills"), out.value(QStringLiteral("save")));
+        printCommandRow(QStringLiteral("Out-Going choose the largest category"), out.value(QStringLiteral("choose")));
 
-        const auto onhand = measure(options, dir, {QStringLiteral("onhand"), QString(), category});
-        commandRow(QStringLiteral("Stock on Hand CRITICAL"), onhand.value(QStringLiteral("critical")));
-        commandRow(QStringLiteral("Stock on Hand ON HAND"), onhand.value(QStringLiteral("onhand")));
-        commandRow(QStringLiteral("Stock on Hand FIND by article (category)"),
-                   onhand.value(QStringLiteral("bycategory")));
-        commandRow(QStringLiteral("Stock on Hand FIND by classification"), onhand.value(QStringLiteral("byclass")));
+        const auto onhand = measureInChildren(options, dir, {QStringLiteral("onhand"), QString(), category});
+        printCommandRow(QStringLiteral("Stock on Hand CRITICAL"), onhand.value(QStringLiteral("critical")));
+        printCommandRow(QStringLiteral("Stock on Hand ON HAND"), onhand.value(QStringLiteral("onhand")));
+        printCommandRow(QStringLiteral("Stock on Hand FIND by article (category)"),
+                        onhand.value(QStringLiteral("bycategory")));
+        printCommandRow(QStringLiteral("Stock on Hand FIND by classification"),
+                        onhand.value(QStringLiteral("byclass")));
 
         for (const auto& [kind, name] : {std::pair{WindowKind::incoming, "In-Coming list"},
                                          std::pair{WindowKind::outgoing, "Out-Going stock list"}}) {
-            const auto jump = measure(options, dir, {QStringLiteral("jump"), kind});
+            const auto jump = measureInChildren(options, dir, {QStringLiteral("jump"), kind});
             for (const char* where : {"end", "middle"})
-                row(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)),
-                    jump.value(QString::fromLatin1(where)).value, QStringLiteral("<= 50 ms"), 50);
+                printRow(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)),
+                         jump.value(QString::fromLatin1(where)).value, QStringLiteral("<= 50 ms"), 50);
         }
 
-        const auto key = measure(options, dir, {QStringLiteral("keystroke"), QString(), category});
-        row(QStringLiteral("In-Coming keystroke (stored-value match)"), key.value(QStringLiteral("keystroke")).value,
-            QStringLiteral("< 1 ms"), 1);
-        const auto article = measure(options, dir, {QStringLiteral("articlekey"), QString(), category});
-        row(QStringLiteral("older Product keystroke (article lookup)"),
-            article.value(QStringLiteral("articlekey")).value, QStringLiteral("< 1 ms"), 1);
+        const auto key = measureInChildren(options, dir, {QStringLiteral("keystroke"), QString(), category});
+        printRow(QStringLiteral("In-Coming keystroke (stored-value match)"),
+                 key.value(QStringLiteral("keystroke")).value, QStringLiteral("< 1 ms"), 1);
+        const auto article = measureInChildren(options, dir, {QStringLiteral("articlekey"), QString(), category});
+        printRow(QStringLiteral("older Product keystroke (article lookup)"),
+                 article.value(QStringLiteral("articlekey")).value, QStringLiteral("< 1 ms"), 1);
 
         // The product names come from outside the program: half the rows of the copy get the names of their
         // category, item and description, and the largest category is chosen as the product.
@@ -610,19 +456,21 @@ int parent(const Options& options)
             db.Execute(QStringLiteral("update product_table set Prod_Name = Category, Prod_Sub_Name = Name, "
                                       "Prod_Sub_Asmbly = Description where ID % 2 = 0"));
         }
-        const auto named = measure(options, scratch.path(), {QStringLiteral("open"), WindowKind::product});
+        const auto named = measureInChildren(options, scratch.path(), {QStringLiteral("open"), WindowKind::product});
         openRow(QStringLiteral("open Product, half the rows named"), n, named.value(QStringLiteral("open")));
-        const auto cascade = measure(options, scratch.path(), {QStringLiteral("cascade"), QString(), category});
-        commandRow(QStringLiteral("Product: choose the largest product"), cascade.value(QStringLiteral("product")));
-        commandRow(QStringLiteral("Product: choose a sub-product"), cascade.value(QStringLiteral("subproduct")));
-        commandRow(QStringLiteral("Product: choose a sub-assembly"), cascade.value(QStringLiteral("subassembly")));
+        const auto cascade =
+            measureInChildren(options, scratch.path(), {QStringLiteral("cascade"), QString(), category});
+        printCommandRow(QStringLiteral("Product: choose the largest product"),
+                        cascade.value(QStringLiteral("product")));
+        printCommandRow(QStringLiteral("Product: choose a sub-product"), cascade.value(QStringLiteral("subproduct")));
+        printCommandRow(QStringLiteral("Product: choose a sub-assembly"), cascade.value(QStringLiteral("subassembly")));
 
-        const auto memory = measure(options, dir, {QStringLiteral("memory")});
-        std::printf("  %-44s %9.1f\n", "peak memory, one window open (the largest)", peak);
-        row(QStringLiteral("peak memory, the three stock windows open"), memory.value(QStringLiteral("three")).value,
-            QStringLiteral("<= 250 MB"), 250);
-        row(QStringLiteral("  then ON HAND listed and every pop-up opened"),
-            memory.value(QStringLiteral("everything")).value, QStringLiteral("<= 250 MB"), 250);
+        const auto memory = measureInChildren(options, dir, {QStringLiteral("memory")});
+        std::printf("  %-48s %9.1f\n", "peak memory, one window open (the largest)", peak);
+        printRow(QStringLiteral("peak memory, the three stock windows open"),
+                 memory.value(QStringLiteral("three")).value, QStringLiteral("<= 250 MB"), 250);
+        printRow(QStringLiteral("  then ON HAND listed and every pop-up opened"),
+                 memory.value(QStringLiteral("everything")).value, QStringLiteral("<= 250 MB"), 250);
         std::fflush(stdout);
     }
 
@@ -630,7 +478,7 @@ int parent(const Options& options)
     const QString customers = QStringLiteral("%1/customers-100000").arg(options.dir);
     const QString customersPath = customers + QStringLiteral("/inventory.mdb");
     if (!QFile::exists(customersPath)) {
-        if (!makeDatabase(options, customersPath, 1000))
+        if (!makeDemoDatabase(options, customersPath, 1000, "bench_windows"))
             return 1;
         DatabaseConnection db;
         db.OpenFile(customersPath);
@@ -643,12 +491,13 @@ int parent(const Options& options)
     std::printf("\n%s customers\n",
                 qPrintable(scalar(customersPath, QStringLiteral("select count(*) from customer_table"))));
     openRow(QStringLiteral("open Customer"), 100000,
-            measure(options, customers, {QStringLiteral("open"), WindowKind::customer}).value(QStringLiteral("open")));
+            measureInChildren(options, customers, {QStringLiteral("open"), WindowKind::customer})
+                .value(QStringLiteral("open")));
     QTemporaryDir scratch;
     QFile::copy(customersPath, scratch.path() + QStringLiteral("/inventory.mdb"));
-    commandRow(
-        QStringLiteral("Customer SAVE with its refills"),
-        measure(options, scratch.path(), {QStringLiteral("save"), WindowKind::customer}).value(QStringLiteral("save")));
+    printCommandRow(QStringLiteral("Customer SAVE with its refills"),
+                    measureInChildren(options, scratch.path(), {QStringLiteral("save"), WindowKind::customer})
+                        .value(QStringLiteral("save")));
     return 0;
 }
 
@@ -670,23 +519,10 @@ int main(int argc, char** argv)
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    Options options;
-    options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/inventory-db");
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--dir")) {
-            options.dir = args[i + 1];
-        } else if (args[i] == QLatin1String("--runs")) {
-            options.runs = std::max(1, args[i + 1].toInt());
-        } else if (args[i] == QLatin1String("--tool")) {
-            options.tool = args[i + 1];
-        } else if (args[i] == QLatin1String("--rows")) {
-            options.rows.clear();
-            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
-                options.rows.push_back(n.toInt());
-        } else {
-            std::fprintf(stderr, "usage: bench_windows [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]\n");
-            return 2;
-        }
-    }
+    BenchOptions options;
+    options.dir = QStringLiteral("/tmp/inventory-bench");
+    options.rows = {10000, 100000, 1000000};
+    if (!parseBenchOptions(args, "bench_windows", options))
+        return 2;
     return parent(options);
 }
