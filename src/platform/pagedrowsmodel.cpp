@@ -88,7 +88,7 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
     sources.resize(size_t(m_headers.size()), -1);
 
     m_spare.clear();
-    db.readRows(query.selecting(QStringLiteral("rowid")), params,
+    db.readRows(query.selectingKeys(), params,
                 [&](const RowReader& row) { m_spare.push(row.integer(0)); });
 
     beginResetModel();

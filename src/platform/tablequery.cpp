@@ -19,12 +19,17 @@ TableQuery TableQuery::parse(const QString& statement)
 
 QString TableQuery::selecting(const QString& columns) const
 {
+    return QStringLiteral("select %1 from \"%2\"%3").arg(columns, table, rest);
+}
+
+QString TableQuery::selectingKeys() const
+{
     // Equal rows come in the order they were stored, not in that of whichever index SQLite picks: every index
-    // ends in the rowid, so this adds no sort.
+    // ends in the rowid, so this adds no sort where the ORDER BY has an index of its own.
     static const QRegularExpression ordered(QStringLiteral(R"(\border\s+by\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QString tie = ordered.match(rest).hasMatch() ? QStringLiteral(", rowid") : QString();
-    return QStringLiteral("select %1 from \"%2\"%3%4").arg(columns, table, rest, tie);
+    return selecting(QStringLiteral("rowid")) +
+           (ordered.match(rest).hasMatch() ? QStringLiteral(", rowid") : QString());
 }
 
 bool TableQuery::narrows() const

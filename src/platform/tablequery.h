@@ -10,8 +10,12 @@ struct TableQuery
     // Throws DatabaseError when the statement has another form.
     static TableQuery parse(const QString& statement);
 
-    // "select COLUMNS from TABLE ..." with the rest of the query unchanged; ties of its ORDER BY in rowid order.
+    // "select COLUMNS from TABLE ..." with the rest of the query unchanged.
     QString selecting(const QString& columns) const;
+    // The rowids of the rows in the query's order, ties of its ORDER BY in the order the rows were stored. (Entry
+    // boxes read through selecting: their ties differ at most in letter case, and the rowid would keep SQLite from
+    // reading a covering index such as (article, qty).)
+    QString selectingKeys() const;
     // Whether the rest narrows the rows (a WHERE clause).
     bool narrows() const;
 
