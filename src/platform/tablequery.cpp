@@ -32,6 +32,16 @@ QString TableQuery::selectingKeys() const
            (ordered.match(rest).hasMatch() ? QStringLiteral(", rowid") : QString());
 }
 
+TableQuery::SoleOrder TableQuery::soleOrder() const
+{
+    static const QRegularExpression sole(QStringLiteral(R"re(^\s*order\s+by\s+"?(\w+)"?(?:\s+(asc|desc))?\s*$)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = sole.match(rest);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1), match.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0};
+}
+
 bool TableQuery::narrows() const
 {
     static const QRegularExpression where(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption);

@@ -16,6 +16,14 @@ struct TableQuery
     // boxes read through selecting: their ties differ at most in letter case, and the rowid would keep SQLite from
     // reading a covering index such as (article, qty).)
     QString selectingKeys() const;
+    // The column of an ORDER BY that is the whole rest ("order by ID desc"), and whether it descends; an empty
+    // column for any other query.
+    struct SoleOrder
+    {
+        QString column;
+        bool descending = false;
+    };
+    SoleOrder soleOrder() const;
     // Whether the rest narrows the rows (a WHERE clause).
     bool narrows() const;
 

@@ -153,6 +153,40 @@ private slots:
         QCOMPARE(listRows(&list), (QStringList{"2|Anchors", "1|Bolts", "3|BOLTS", "4|bolts"}));
     }
 
+    // A list in the order the rows were stored (by ID, the rowid) has them in that order, also with gaps left
+    // by deleted rows and an index in another order.
+    void rowidOrder_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("check"); // the same order, written out
+        QTest::newRow("ID descending") << "SELECT * from product_table  ORDER BY ID Desc"
+                                       << "order by ID desc";
+        QTest::newRow("ID ascending") << "select * from product_table order by id"
+                                      << "order by ID";
+        QTest::newRow("rowid") << "select * from product_table order by rowid asc"
+                               << "order by ID";
+        QTest::newRow("another column") << "select * from product_table order by code desc"
+                                        << "order by code desc, ID";
+    }
+    void rowidOrder()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, check);
+        TestDatabase t;
+        seedStock(t, 2 * Page + 5);
+        t.db().Execute("delete from product_table where ID % 7 = 3");
+        t.db().Execute("update product_table set code = 'C' || (5000 - ID * 3 % 1000)"); // indexes in another order
+        ListView list(Headers);
+        list.fill(t.db(), statement, Columns);
+        QStringList ids;
+        for (const QStringList& row : t.rows("select ID from product_table " + check))
+            ids << row.first();
+        QStringList shown;
+        for (int row = 0; row < list.rowCount(); ++row)
+            shown << list.text(row, 0);
+        QCOMPARE(shown, ids);
+    }
+
     void columnsByNameByPlaceAndBlank()
     {
         TestDatabase t;
