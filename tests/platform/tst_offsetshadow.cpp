@@ -48,6 +48,21 @@ private slots:
         QVERIFY(other.findChildren<OffsetShadow*>().isEmpty());
     }
 
+    // A widget hidden before its window is first shown leaves no shadow standing where it would be.
+    void hiddenBeforeShownCastsNone()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto* hidden = new QPushButton(QStringLiteral("FIND"), &window);
+        applyShadow(hidden);
+        hidden->setVisible(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!OffsetShadow::of(hidden)->isVisible());
+        hidden->show();
+        QVERIFY(OffsetShadow::of(hidden)->isVisible());
+    }
+
     void comesWithAParentAndGoesWithItsWidget()
     {
         QWidget window;
