@@ -140,7 +140,7 @@ CsvExport writeCsv(const PagedRowsModel& model, const QString& path, const CsvEx
     return CsvExport::Written;
 }
 
-bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent)
+bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent, int showAfterMs)
 {
     const QLocale locale;
     QProgressDialog dialog(QStringLiteral("Exporting %1 rows to %2\u2026")
@@ -149,7 +149,7 @@ bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent
     dialog.setObjectName(QStringLiteral("exportProgress"));
     dialog.setWindowTitle(ExportTitle);
     dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
+    dialog.setMinimumDuration(showAfterMs);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setValue(0);

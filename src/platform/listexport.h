@@ -32,9 +32,9 @@ using CsvExportProgress = std::function<bool(int done, int total)>;
 // was there before and no other file, and a failure sets *error to its reason.
 CsvExport writeCsv(const PagedRowsModel& model, const QString& path, const CsvExportProgress& progress, QString* error);
 
-// writeCsv as a user runs it: a progress dialog over parent, with Cancel, once the export takes longer than a
-// moment; a failure is shown in a message box. True when the file was written.
-bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent);
+// writeCsv as a user runs it: a progress dialog over parent, with Cancel, once the export takes longer than
+// showAfterMs; a failure is shown in a message box. True when the file was written.
+bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent, int showAfterMs = 400);
 
 // Asks for the file to export to, suggesting "<name>.csv" in the folder last exported to while the program
 // runs (the user's documents at first). Empty when the user cancels.

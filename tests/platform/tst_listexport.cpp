@@ -454,7 +454,8 @@ private slots:
         QCOMPARE(fileBytes(path), existing ? QByteArray("kept") : QByteArray());
     }
 
-    // A long export shows a progress dialog; its Cancel stops the export, writes nothing and says nothing.
+    // A long export shows a progress dialog; its Cancel stops the export, writes nothing and says nothing. The
+    // dialog shows at once here: how long 400,000 rows take to export depends on the machine.
     void cancelTheProgressDialog()
     {
         TestDatabase t;
@@ -472,7 +473,7 @@ private slots:
                       static_cast<QProgressDialog*>(dialog)->cancel();
                       cancelled = true;
                   });
-        QVERIFY(!w.list->exportToCsv(path));
+        QVERIFY(!exportCsv(*static_cast<PagedRowsModel*>(w.list->model()), path, w.list, 0));
         QVERIFY(cancelled);
         QVERIFY(folderEntries(folder.path()).isEmpty());
         QVERIFY(messages.shown().isEmpty());
