@@ -53,13 +53,7 @@ class TestFrmCustomerReturn : public QObject
     }
     ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
     DatePicker* picker() { return control<DatePicker>(w.get(), "dtdate"); }
-    QString journalIds()
-    {
-        QStringList ids;
-        for (int r = 0; r < journal()->rowCount(); ++r)
-            ids << journal()->text(r, 0);
-        return ids.join(',');
-    }
+    QString journalIds() { return listColumn(journal(), 0).join(','); }
 
 private slots:
     void init()

@@ -50,13 +50,7 @@ class TestFrmSupplierDelivery : public QObject
     ListView* stock() { return control<ListView>(w.get(), "ListView2"); }
     QString qtyOf(int id) { return t->value("select qty from product_table where ID = ?", {id}); }
     QString statusOf(int id) { return t->value("select status from product_table where ID = ?", {id}); }
-    QString stockColumn(int column)
-    {
-        QStringList out;
-        for (int r = 0; r < stock()->rowCount(); ++r)
-            out << stock()->text(r, column);
-        return out.join(',');
-    }
+    QString stockColumn(int column) { return listColumn(stock(), column).join(','); }
 
     // ADD, choose the category, type the quantity, SAVE; the two confirmations are expected.
     void issue(const QString& category, const QString& quantity)

@@ -51,13 +51,7 @@ class TestFrmSupplierDelivery1 : public QObject
     }
     ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
     QString product(int id) { return t->value("select qty || '|' || status from product_table where ID = ?", {id}); }
-    QString journalIds()
-    {
-        QStringList ids;
-        for (int r = 0; r < journal()->rowCount(); ++r)
-            ids << journal()->text(r, 0);
-        return ids.join(',');
-    }
+    QString journalIds() { return listColumn(journal(), 0).join(','); }
     // ADD, the article, the quantity, SAVE with its two confirmations.
     void deliver(const QString& article, const QString& quantity)
     {

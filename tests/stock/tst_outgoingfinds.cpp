@@ -48,9 +48,7 @@ class TestOutgoingFinds : public QObject
     ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
     QStringList journalIds()
     {
-        QStringList ids;
-        for (int r = 0; r < journal()->rowCount(); ++r)
-            ids << journal()->text(r, 0);
+        QStringList ids = listColumn(journal(), 0);
         ids.sort();
         return ids;
     }

@@ -94,6 +94,14 @@ QStringList comboEntries(QObject* window, const QString& boxName)
     return out;
 }
 
+QStringList listColumn(ListView* list, int column)
+{
+    QStringList out;
+    for (int row = 0; row < list->rowCount(); ++row)
+        out << list->text(row, column);
+    return out;
+}
+
 QStringList listRows(ListView* list)
 {
     QStringList out;

@@ -30,3 +30,5 @@ bool isEnabled(QObject* window, const QString& objectName);
 QStringList comboEntries(QObject* window, const QString& boxName);
 // The texts of every row of a list, cells joined by "|".
 QStringList listRows(ListView* list);
+// The texts of one column of a list, row by row.
+QStringList listColumn(ListView* list, int column);
