@@ -20,6 +20,11 @@ void showStatusNotice(QWidget* from, const QString& text, int milliseconds)
     }
 }
 
+QString rowGoneNotice()
+{
+    return QStringLiteral("That row was deleted by another program. The list has been refreshed.");
+}
+
 QString lastStatusNotice()
 {
     return g_lastNotice;

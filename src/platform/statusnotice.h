@@ -9,5 +9,8 @@ class QWidget;
 // say) has no status bar; the notice is then only remembered.
 void showStatusNotice(QWidget* from, const QString& text, int milliseconds = 6000);
 
+// Said when a clicked list row can no longer be read: the window changed nothing and filled its list again.
+QString rowGoneNotice();
+
 // The last notice given, shown or not, for the tests.
 QString lastStatusNotice();
