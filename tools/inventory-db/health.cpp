@@ -3,10 +3,11 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
 #include "data/schemaupgrade.h"
-#include "tooloutput.h"
 #include "toolerror.h"
+#include "tooloutput.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -37,6 +38,67 @@ void printProblems(const QString& heading, const QStringList& problems, const QS
     printLine(stdout, QStringLiteral("%1: %2 problem(s)").arg(heading).arg(problems.size()));
     for (const QString& problem : problems)
         printLine(stdout, QStringLiteral("  ") + problem);
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// A save that a crash or a kill interrupted leaves its journal beside the file; SQLite rolls it back at the next
+// connection that may write, and until then a read-only connection cannot read the file at all. Rolls it back as the
+// program's next start would; says plainly what to do where the file cannot be written. True when it rolled back.
+bool finishInterruptedWrite(const QString& path)
+{
+    if (!QFileInfo::exists(journalOf(path)))
+        return false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
+        rc = SQLITE_READONLY;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        // Any read of a file with an unfinished write's journal rolls that write back first.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    const QString text = oneLine(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    sqlite3_close(db);
+    if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_PERM)
+        throw ToolError{QStringLiteral("cannot open %1: a save that was interrupted (by a crash or a killed program) "
+                                       "left its journal %2 beside it, and it can be finished only where the file "
+                                       "and its folder can be written; nothing is lost: copy both files into a "
+                                       "folder you may write to and run the command on the copy there")
+                            .arg(path, journalOf(path))};
+    if (rc != SQLITE_OK)
+        throw ToolError{QStringLiteral("cannot open %1: %2").arg(path, text)};
+    return !QFileInfo::exists(journalOf(path));
+}
+
+bool interruptedWriteBlocks(const DatabaseError& e)
+{
+    return e.nativeCode() == SQLITE_READONLY_ROLLBACK;
+}
+
+// Opens read-only; a file that an interrupted save keeps unreadable to a read-only connection has that save
+// rolled back first.
+void openForReading(DatabaseConnection& db, const QString& path)
+{
+    try {
+        db.OpenReadOnly(path);
+        return;
+    } catch (const DatabaseError& e) {
+        if (!interruptedWriteBlocks(e))
+            throw cannotOpen(path, e);
+    }
+    if (finishInterruptedWrite(path))
+        printLine(stdout, QStringLiteral("Rolled back a save that was interrupted before it finished (its journal "
+                                         "lay beside %1); the file is as it was before that save")
+                              .arg(path));
+    try {
+        db.OpenReadOnly(path);
+    } catch (const DatabaseError& e) {
+        throw cannotOpen(path, e);
+    }
 }
 
 } // namespace
@@ -76,11 +138,7 @@ int checkDatabase(const QString& path)
 {
     requireFile(path);
     DatabaseConnection db;
-    try {
-        db.OpenReadOnly(path);
-    } catch (const DatabaseError& e) {
-        throw cannotOpen(path, e);
-    }
+    openForReading(db, path);
     return printHealth(db, path) ? 0 : ToolError::Failed;
 }
 
@@ -88,12 +146,14 @@ int repairDatabase(const QString& path)
 {
     requireFile(path);
     QStringList oldTables;
-    try {
+    {
         DatabaseConnection reader;
-        reader.OpenReadOnly(path);
-        oldTables = tablesWithOldTextCollation(reader);
-    } catch (const DatabaseError& e) {
-        throw cannotOpen(path, e);
+        openForReading(reader, path);
+        try {
+            oldTables = tablesWithOldTextCollation(reader);
+        } catch (const DatabaseError& e) {
+            throw cannotOpen(path, e);
+        }
     }
 
     DatabaseConnection db;
