@@ -4,10 +4,12 @@
 #include "testmain.h"
 
 #include <atomic>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/file.h>
 #include <thread>
 
 namespace {
@@ -383,6 +385,60 @@ private slots:
                              QFileInfo(kept[1]).fileName()};
         expected.sort();
         QCOMPARE(entries(dir.path()), expected);
+    }
+
+    // A backup killed outright (SIGKILL, a power cut) leaves its hidden temporary file beside the target: the next
+    // run that makes a file in that folder removes it, unless another run is still working on it.
+    void aKilledRunsTemporaryFileIsRemovedByTheNext_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("held");      // another running tool holds it
+        QTest::addColumn<int>("ageSeconds"); // how long ago it was last written
+        QTest::addColumn<bool>("removed");
+        const QByteArray partial = QByteArray("SQLite format 3") + '\0' + QByteArray(8000, 'x');
+        QTest::newRow("left by a killed backup") << ".inventory-old.mdb.0123abcd.tmp" << partial << false << 5 << true;
+        QTest::newRow("another run's, being written")
+            << ".inventory-old.mdb.0123abcd.tmp" << partial << true << 5 << false;
+        QTest::newRow("just made by another run")
+            << ".inventory-old.mdb.0123abcd.tmp" << QByteArray() << false << 0 << false;
+        QTest::newRow("empty, left long ago")
+            << ".inventory-old.mdb.0123abcd.tmp" << QByteArray() << false << 7200 << true;
+        QTest::newRow("a file of someone else's") << ".notes.tmp" << partial << false << 7200 << false;
+        QTest::newRow("named almost so") << ".inventory-old.mdb.0123abcz.tmp" << partial << false << 7200 << false;
+    }
+    void aKilledRunsTemporaryFileIsRemovedByTheNext()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, held);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("inventory.mdb");
+        QCOMPARE(makeDatabase(db), QString());
+        const QString backups = dir.filePath("backups");
+        QVERIFY(QDir().mkdir(backups));
+        const QString left = backups + "/" + name;
+        write(left, bytes);
+        write(left + "-journal", "journal");
+        QFile file(left);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        if (held)
+            QCOMPARE(flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+        else
+            file.close();
+
+        const Run run = runTool({"backup", "--file", db, "--to", backups + "/inventory-new.mdb"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        verifySound(backups + "/inventory-new.mdb");
+        QStringList expected{"inventory-new.mdb"};
+        if (!removed)
+            expected << name << name + "-journal";
+        expected.sort();
+        QCOMPARE(entries(backups), expected);
+        QCOMPARE(run.out.contains("Removed " + left), removed);
     }
 
     void restoreIntoAnEmptyFolderKeepsNothing()

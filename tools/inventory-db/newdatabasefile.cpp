@@ -1,6 +1,7 @@
 #include "newdatabasefile.h"
 
 #include "toolerror.h"
+#include "tooloutput.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,9 +9,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +67,33 @@ void refuseExisting(const QString& target)
     requireFolder(target);
 }
 
+// What a killed run (SIGKILL, a power cut) left in the folder: temporary files named as this class names them that
+// no running tool holds. Another run's file is empty until it holds its lock, so an empty one is left alone until
+// it is an hour old. Says what it removed.
+void removeStaleTemporaries(const QString& folder)
+{
+    static const QRegularExpression temporaryName(QStringLiteral(R"(^\..+\.[0-9a-f]{8}\.tmp$)"));
+    const QFileInfoList candidates =
+        QDir(folder).entryInfoList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& candidate : candidates) {
+        if (candidate.isSymLink() || !temporaryName.match(candidate.fileName()).hasMatch())
+            continue;
+        const QByteArray name = QFile::encodeName(candidate.absoluteFilePath());
+        const int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status = {};
+        const bool stale = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &status) == 0 &&
+                           (status.st_size > 0 || status.st_mtime < QDateTime::currentSecsSinceEpoch() - 3600);
+        if (stale && unlink(name.constData()) == 0) {
+            unlink((name + "-journal").constData());
+            printLine(stdout, QStringLiteral("Removed %1, left unfinished by an earlier run that was ended")
+                                  .arg(candidate.absoluteFilePath()));
+        }
+        close(fd);
+    }
+}
+
 class SignalsBlocked
 {
 public:
@@ -88,6 +121,7 @@ NewDatabaseFile::NewDatabaseFile(const QString& target, Existing existing) : m_t
         refuseExisting(m_target);
     else
         requireFolder(m_target);
+    removeStaleTemporaries(QFileInfo(m_target).absolutePath());
     // No signal may end the tool between the file's creation and the handler's knowing its name.
     const SignalsBlocked blocked;
     const QFileInfo info(m_target);
@@ -106,7 +140,9 @@ NewDatabaseFile::NewDatabaseFile(const QString& target, Existing existing) : m_t
                 continue;
             throw ToolError{QStringLiteral("cannot create %1: %2").arg(m_target, errorText(errno))};
         }
-        close(fd);
+        // Held while the file is worked on: it tells another run's clean-up that the file is not left over.
+        flock(fd, LOCK_EX | LOCK_NB);
+        m_lock = fd;
         m_temporary = candidate;
     }
     if (m_temporary.isEmpty())
@@ -125,6 +161,7 @@ NewDatabaseFile::~NewDatabaseFile()
 {
     if (!m_moved)
         removeTemporary();
+    releaseLock();
     for (size_t i = 0; i < std::size(HandledSignals); ++i)
         sigaction(HandledSignals[i], &g_previousActions[i], nullptr);
 }
@@ -134,6 +171,15 @@ void NewDatabaseFile::removeTemporary()
     QFile::remove(journalOf(m_temporary));
     QFile::remove(m_temporary);
     g_removeOnSignal[0][0] = g_removeOnSignal[1][0] = '\0';
+    releaseLock();
+}
+
+void NewDatabaseFile::releaseLock()
+{
+    if (m_lock >= 0) {
+        close(m_lock);
+        m_lock = -1;
+    }
 }
 
 void NewDatabaseFile::moveIntoPlace()
@@ -147,6 +193,7 @@ void NewDatabaseFile::moveIntoPlace()
     }
     m_moved = true;
     g_removeOnSignal[0][0] = g_removeOnSignal[1][0] = '\0';
+    releaseLock();
 }
 
 int moveWithoutReplacing(const QString& fromPath, const QString& toPath)

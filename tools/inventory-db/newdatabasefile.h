@@ -4,6 +4,7 @@
 
 // A database file built beside its final place and moved there only when complete, never over an existing file:
 // a failure, an exception or an interrupting signal leaves neither a half-written database nor the temporary file.
+// One that a kill or a power cut left is removed by the next run that makes a file in that folder.
 class NewDatabaseFile
 {
 public:
@@ -26,10 +27,12 @@ public:
 
 private:
     void removeTemporary();
+    void releaseLock();
 
     QString m_target;
     QString m_temporary;
     bool m_moved = false;
+    int m_lock = -1; // the temporary file, locked while this run works on it
 };
 
 // Renames from to to within one file system, failing with EEXIST rather than replacing a file there, and makes the
