@@ -104,8 +104,8 @@ private slots:
     {
         const Run run = runTool({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
-        for (const char* word :
-             {"Usage: inventory-db", "init", "--admin", "--password-stdin", "demo", "--rows", "check", "repair"})
+        for (const char* word : {"Usage: inventory-db", "init", "--admin", "--password-stdin", "passwd", "--user",
+                                 "demo", "--rows", "check", "repair"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -149,6 +149,78 @@ private slots:
         for (const TableDefinition& table : tableDefinitions())
             if (table.name != "security_tbl")
                 QVERIFY2(count(db, table.name) == 0, qPrintable(table.name));
+    }
+
+    // A lost password is replaced by a new hash for that one account; a name no account has is refused, and no
+    // password is ever printed.
+    void passwdStoresANewHashForOneAccount_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("changed"); // the account whose password changes; empty when refused
+        QTest::newRow("administrator") << "Store Keeper"
+                                       << "Store Keeper";
+        QTest::newRow("another letter case") << "STORE KEEPER"
+                                             << "Store Keeper";
+        QTest::newRow("staff") << "Clerk"
+                               << "Clerk";
+        QTest::newRow("exact spelling among two") << "Twin"
+                                                  << "Twin";
+        QTest::newRow("two of that name") << "TWIN"
+                                          << "";
+        QTest::newRow("unknown name") << "Nobody"
+                                      << "";
+        QTest::newRow("a name like SQL") << "x' OR '1'='1"
+                                         << "";
+    }
+    void passwdStoresANewHashForOneAccount()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, changed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.mdb");
+        QCOMPARE(
+            runTool({"init", "--file", path, "--admin", "Store Keeper", "--password-stdin"}, "Old Secret 1\n").exitCode,
+            0);
+        QMap<QString, QString> hashes;
+        {
+            DatabaseConnection db;
+            db.OpenFile(path);
+            for (const char* name : {"Clerk", "Twin", "twin"})
+                db.Execute("INSERT INTO security_tbl (user_name, password, position) VALUES (?, ?, 'Staff')",
+                           {name, HashPassword("Old Secret 1")});
+            db.Query("SELECT user_name, password FROM security_tbl");
+            for (; !db.AtEnd(); db.MoveNext())
+                hashes.insert(db.FieldText(0), db.FieldText(1));
+        }
+        const QByteArray before = contents(path);
+
+        const QString newPassword = "New Secret 7";
+        const Run run = runTool({"passwd", "--file", path, "--user", user, "--password-stdin"}, newPassword.toUtf8());
+        QVERIFY(!run.out.contains(newPassword) && !run.err.contains(newPassword));
+        QVERIFY(!run.out.contains("Old Secret") && !run.err.contains("Old Secret"));
+        QCOMPARE(entries(dir.path()), QStringList{"inventory.mdb"});
+        if (changed.isEmpty()) {
+            QVERIFY2(run.exitCode == 1 && run.err.count('\n') == 1, qPrintable(run.err));
+            QVERIFY2(run.err.contains("nothing was changed"), qPrintable(run.err));
+            QCOMPARE(run.out, QString());
+            QCOMPARE(contents(path), before);
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        DatabaseConnection db;
+        db.OpenFile(path);
+        db.Query("SELECT user_name, password FROM security_tbl");
+        for (; !db.AtEnd(); db.MoveNext()) {
+            const QString stored = db.FieldText(1);
+            if (db.FieldText(0) != changed) {
+                QCOMPARE(stored, hashes.value(db.FieldText(0)));
+                continue;
+            }
+            QVERIFY(isPasswordHash(stored));
+            QVERIFY(VerifyPassword(newPassword, stored).right);
+            QVERIFY(!VerifyPassword("Old Secret 1", stored).right);
+        }
     }
 
     // Every refusal: non-zero exit, one line on stderr, nothing on stdout, the folder as it was.
@@ -196,6 +268,12 @@ private slots:
         QTest::newRow("check an empty file") << QStringList{"check", "--file", x} << QByteArray() << QByteArray();
         QTest::newRow("repair a missing file") << QStringList{"repair", "--file", x} << QByteArray() << none;
         QTest::newRow("repair a letter") << QStringList{"repair", "--file", x} << QByteArray() << letter;
+        QTest::newRow("passwd without user")
+            << QStringList{"passwd", "--file", x, "--password-stdin"} << QByteArray("pw\n") << none;
+        QTest::newRow("passwd of a missing file")
+            << QStringList{"passwd", "--file", x, "--user", "a", "--password-stdin"} << QByteArray("pw\n") << none;
+        QTest::newRow("passwd of a letter")
+            << QStringList{"passwd", "--file", x, "--user", "a", "--password-stdin"} << QByteArray("pw\n") << letter;
     }
     void refusesWithOneLineAndLeavesFilesAlone()
     {
@@ -411,6 +489,87 @@ private slots:
         QVERIFY2(repair.exitCode == 1 && repair.err.count('\n') == 1 && repair.err.contains("readonly"),
                  qPrintable(repair.err));
         QCOMPARE(entries(media), QStringList{"inventory.mdb"});
+    }
+
+    // A save the program did not finish (it was killed) leaves its journal beside the file: check and repair
+    // finish it as the program's next start would, and where the file cannot be written say what to do instead
+    // of blaming a read-only database.
+    void checkAndRepairFinishAnInterruptedSave_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("readOnlyMedia");
+        QTest::newRow("check") << "check" << false;
+        QTest::newRow("repair") << "repair" << false;
+        QTest::newRow("check on read-only media") << "check" << true;
+        QTest::newRow("repair on read-only media") << "repair" << true;
+    }
+    void checkAndRepairFinishAnInterruptedSave()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, readOnlyMedia);
+        QTemporaryDir dir;
+        openToOrdinaryUser(dir.path());
+        const QString saved = dir.filePath("saved.mdb");
+        {
+            DatabaseConnection db;
+            db.OpenFile(saved, true);
+            createSchema(db);
+            for (const QString& name : SomeNames)
+                db.Execute("INSERT INTO customer_table (customer_name) VALUES (?)", {name});
+        }
+        const QByteArray committed = contents(saved);
+
+        // The file and its journal as a save left them when it was killed: pages of the unfinished save already
+        // written into the file (a small cache spills them), the journal holding what they replaced.
+        const QString media = dir.filePath("media");
+        QVERIFY(QDir().mkdir(media));
+        const QString path = media + "/inventory.mdb";
+        {
+            DatabaseConnection writer;
+            writer.OpenFile(saved);
+            writer.Execute("PRAGMA cache_size=10");
+            writer.Execute("BEGIN IMMEDIATE");
+            for (int i = 0; i < 2000; ++i)
+                writer.Execute("INSERT INTO customer_table (customer_name, address) VALUES (?, ?)",
+                               {QStringLiteral("Unsaved %1").arg(i), QString(200, QLatin1Char('x'))});
+            QVERIFY(QFile::copy(saved, path));
+            QVERIFY(QFile::copy(saved + "-journal", path + "-journal"));
+            writer.Execute("ROLLBACK");
+        }
+        QVERIFY(contents(path) != committed); // the unfinished save reached the file
+
+        for (const QString& file : {media, path, path + "-journal"})
+            handToOrdinaryUser(file);
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (readOnlyMedia) {
+            for (const QString& file : {path, path + "-journal"})
+                QFile::setPermissions(file, readOnly);
+            QFile::setPermissions(media, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        }
+        const QByteArray left = contents(path);
+        const ProcessRun run = runAsOrdinaryUser(toolPath(), {command, "--file", path}, toolEnvironment());
+        QFile::setPermissions(media, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!run.notRun.isEmpty())
+            QSKIP(qPrintable(run.notRun));
+
+        if (readOnlyMedia) {
+            QVERIFY2(run.exitCode == 1 && run.err.count('\n') == 1, qPrintable(run.out + run.err));
+            QVERIFY2(!run.err.contains("readonly database"), qPrintable(run.err));
+            QVERIFY2(run.err.contains("interrupted") && run.err.contains("copy both files"), qPrintable(run.err));
+            QCOMPARE(run.out, QString());
+            QCOMPARE(contents(path), left);
+            QCOMPARE(entries(media), (QStringList{"inventory.mdb", "inventory.mdb-journal"}));
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains("Rolled back a save that was interrupted"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("Result: the database is sound"), qPrintable(run.out));
+        QCOMPARE(entries(media), QStringList{"inventory.mdb"});
+        if (command == "check")
+            QVERIFY(contents(path) == committed); // exactly as the last finished save left it
+        DatabaseConnection db;
+        db.OpenFile(path);
+        QCOMPARE(count(db, "customer_table"), SomeNames.size());
     }
 
     void checkReportsMissingTablesAndColumns_data()

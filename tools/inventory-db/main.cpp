@@ -28,6 +28,10 @@ Commands:
         Create a new database with every table and index and one account NAME of position
         "Administrator". Its password is asked twice on the terminal, or, with --password-stdin,
         read from the first line of standard input.
+  passwd --user NAME [--password-stdin] [--file PATH]
+        Store a new password for the account NAME, for instance an administrator's that was lost. It is
+        asked twice on the terminal, or, with --password-stdin, read from the first line of standard input.
+        Only its hash is stored; an account of that name must exist.
   demo [--rows N] [--file PATH]
         Create a database with invented sample data in every table and N stock rows (default 40).
         Prints the generated administrator and staff logins once.
@@ -52,7 +56,7 @@ Options:
   -h, --help    show this text
   --version     show the version
 
-init, demo and backup never overwrite an existing file.
+init, demo and backup never overwrite an existing file. No command prints a password that was typed or read.
 )";
 
 constexpr int DefaultDemoRows = 40;
@@ -69,6 +73,7 @@ struct Arguments
     QString command;
     QString file;
     QString admin;
+    QString user; // --user of passwd
     bool passwordStdin = false;
     int rows = DefaultDemoRows;
     bool version = false;
@@ -80,13 +85,14 @@ Arguments parseArguments(const QStringList& arguments)
     QCommandLineParser parser;
     const QCommandLineOption file(QStringLiteral("file"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption admin(QStringLiteral("admin"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
     const QCommandLineOption rows(QStringLiteral("rows"), QString(), QStringLiteral("N"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("PATH"));
-    parser.addOptions({file, admin, passwordStdin, rows, help, version, to, from});
+    parser.addOptions({file, admin, user, passwordStdin, rows, help, version, to, from});
     if (!parser.parse(arguments))
         throw usageError(parser.errorText().remove(QLatin1Char('\n')));
 
@@ -108,6 +114,7 @@ Arguments parseArguments(const QStringList& arguments)
 
     static const std::map<QString, std::set<QString>> allowed = {
         {QStringLiteral("init"), {QStringLiteral("file"), QStringLiteral("admin"), QStringLiteral("password-stdin")}},
+        {QStringLiteral("passwd"), {QStringLiteral("file"), QStringLiteral("user"), QStringLiteral("password-stdin")}},
         {QStringLiteral("demo"), {QStringLiteral("file"), QStringLiteral("rows")}},
         {QStringLiteral("check"), {QStringLiteral("file")}},
         {QStringLiteral("repair"), {QStringLiteral("file")}},
@@ -139,6 +146,14 @@ Arguments parseArguments(const QStringList& arguments)
             throw usageError(QStringLiteral("--admin needs a name"));
         result.passwordStdin = parser.isSet(passwordStdin);
     }
+    if (result.command == QLatin1String("passwd")) {
+        if (!parser.isSet(user))
+            throw usageError(QStringLiteral("passwd needs --user NAME"));
+        result.user = parser.value(user);
+        if (result.user.trimmed().isEmpty())
+            throw usageError(QStringLiteral("--user needs a name"));
+        result.passwordStdin = parser.isSet(passwordStdin);
+    }
     if (result.command == QLatin1String("backup") || result.command == QLatin1String("restore")) {
         const QCommandLineOption& backupFile = result.command == QLatin1String("backup") ? to : from;
         if (parser.value(backupFile).isEmpty())
@@ -161,7 +176,8 @@ int runInit(const Arguments& args)
     {
         NewDatabaseFile probe(args.file);
     }
-    const QString password = args.passwordStdin ? passwordFromStandardInput() : passwordFromTerminal(args.admin);
+    const QString password =
+        args.passwordStdin ? passwordFromStandardInput() : passwordFromTerminal(args.admin, QStringLiteral("created"));
     const QString hash = HashPassword(password);
 
     NewDatabaseFile file(args.file);
@@ -200,6 +216,58 @@ int runDemo(const Arguments& args)
     return 0;
 }
 
+// The account a name means, as the login finds it (letter case aside): the one spelled exactly so, else the only
+// one of that name. Returns its user_id; refuses an unknown or ambiguous name.
+QString accountNamed(DatabaseConnection& db, const QString& file, const QString& name)
+{
+    db.Query(QStringLiteral("SELECT user_id, user_name FROM security_tbl WHERE user_name = ? ORDER BY user_id"),
+             {name});
+    QStringList ids;
+    QStringList names;
+    for (; !db.AtEnd(); db.MoveNext()) {
+        if (db.FieldText(1) == name) {
+            const QString id = db.FieldText(0);
+            db.CloseResult();
+            return id;
+        }
+        ids << db.FieldText(0);
+        names << db.FieldText(1);
+    }
+    db.CloseResult();
+    if (ids.isEmpty())
+        throw ToolError{QStringLiteral("%1 has no account named %2; nothing was changed").arg(file, name)};
+    if (ids.size() > 1)
+        throw ToolError{QStringLiteral("%1 has %2 accounts named %3 (%4): give the name as one of them is spelled; "
+                                       "nothing was changed")
+                            .arg(file)
+                            .arg(ids.size())
+                            .arg(name, names.join(QStringLiteral(", ")))};
+    return ids.first();
+}
+
+int runPasswd(const Arguments& args)
+{
+    const QFileInfo info(args.file);
+    if (!info.exists())
+        throw ToolError{QStringLiteral("%1 does not exist").arg(args.file)};
+    if (!info.isFile())
+        throw ToolError{QStringLiteral("%1 is not a file").arg(args.file)};
+    DatabaseConnection db;
+    db.OpenFile(args.file);
+    // The account is looked up before the password is asked for, and again when the hash is stored.
+    accountNamed(db, args.file, args.user);
+    const QString password =
+        args.passwordStdin ? passwordFromStandardInput() : passwordFromTerminal(args.user, QStringLiteral("changed"));
+    const QString hash = HashPassword(password);
+    db.transaction([&] {
+        const QString id = accountNamed(db, args.file, args.user);
+        db.Execute(QStringLiteral("UPDATE security_tbl SET password = ? WHERE user_id = ?"),
+                   {hash, SqlParam::recordId(id)});
+    });
+    printLine(stdout, QStringLiteral("Stored a new password for %1 in %2.").arg(args.user, args.file));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,6 +289,8 @@ int main(int argc, char** argv)
             return runRestore(args.backupFile, args.file);
         if (args.command == QLatin1String("init"))
             return runInit(args);
+        if (args.command == QLatin1String("passwd"))
+            return runPasswd(args);
         if (args.command == QLatin1String("demo"))
             return runDemo(args);
         if (args.command == QLatin1String("repair"))

@@ -62,7 +62,7 @@ bool readLine(QString* line)
 QString refuseEmpty(const QString& password)
 {
     if (password.isEmpty())
-        throw ToolError{QStringLiteral("the password is empty; an administrator needs one")};
+        throw ToolError{QStringLiteral("the password is empty; an account needs one")};
     return password;
 }
 
@@ -94,7 +94,7 @@ QString passwordFromStandardInput()
     return refuseEmpty(password);
 }
 
-QString passwordFromTerminal(const QString& userName)
+QString passwordFromTerminal(const QString& userName, const QString& whatWouldChange)
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0)
         throw ToolError{QStringLiteral("standard input is not a terminal; give the password with --password-stdin"),
@@ -105,6 +105,6 @@ QString passwordFromTerminal(const QString& userName)
     refuseEmpty(first);
     const QString second = readHidden("Repeat the password: ");
     if (first != second)
-        throw ToolError{QStringLiteral("the two passwords differ; nothing was created")};
+        throw ToolError{QStringLiteral("the two passwords differ; nothing was %1").arg(whatWouldChange)};
     return first;
 }

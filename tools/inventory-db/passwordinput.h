@@ -6,5 +6,5 @@
 QString passwordFromStandardInput();
 
 // Asks twice on the terminal without echo. Refuses (ToolError) when standard input is not a terminal, when the two
-// answers differ and when the password is empty.
-QString passwordFromTerminal(const QString& userName);
+// answers differ (saying that nothing was whatWouldChange, "created" say) and when the password is empty.
+QString passwordFromTerminal(const QString& userName, const QString& whatWouldChange);
