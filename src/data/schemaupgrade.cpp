@@ -6,9 +6,43 @@
 #include "data/databaseconnection.h"
 #include "data/textrules.h"
 
+#include <limits>
 #include <QRegularExpression>
 
 namespace {
+
+thread_local ConversionObserver t_observer;
+
+// Rows copied in one statement of a large table's copy: often enough a report for a progress window to move.
+constexpr qint64 RowsPerStep = 5000;
+
+// Counts the work done and tells the observer; throws when it abandons the conversion.
+class ProgressReport
+{
+public:
+    ProgressReport(int tableCount, qint64 total) : m_observer(t_observer)
+    {
+        m_progress.tableCount = tableCount;
+        m_progress.total = total;
+    }
+    void startTable(const QString& table)
+    {
+        m_progress.table = table;
+        ++m_progress.tableNumber;
+    }
+    void report(const QString& step, qint64 moreDone)
+    {
+        m_progress.step = step;
+        m_progress.done = std::min(m_progress.total, m_progress.done + moreDone);
+        if (m_observer && !m_observer(m_progress))
+            throw DatabaseError(QStringLiteral("the conversion was cancelled; the file is as it was"),
+                                ConversionCancelled);
+    }
+
+private:
+    const ConversionObserver m_observer;
+    ConversionProgress m_progress;
+};
 
 const QRegularExpression& oldCollation()
 {
@@ -42,6 +76,14 @@ QString renamedTable(const QString& statement, const QString& newName)
     return QStringLiteral("CREATE TABLE ") + quoted(newName) + statement.mid(match.capturedEnd());
 }
 
+qint64 rowCount(DatabaseConnection& db, const QString& table)
+{
+    db.Query(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+    const qint64 rows = db.FieldText(0).toLongLong();
+    db.CloseResult();
+    return rows;
+}
+
 struct SchemaObject
 {
     QString type;
@@ -61,8 +103,63 @@ std::vector<SchemaObject> objectsOf(DatabaseConnection& db, const QString& table
     return objects;
 }
 
-void rebuild(DatabaseConnection& db, const QString& table, const QString& createStatement)
+// The table's name for its rowid that no column of its own hides; empty for a table without one.
+QString rowidName(DatabaseConnection& db, const QString& table, const QString& createStatement)
 {
+    static const QRegularExpression withoutRowid(QStringLiteral(R"(\bWITHOUT\s+ROWID\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (withoutRowid.match(createStatement).hasMatch())
+        return QString();
+    QStringList columns;
+    db.Query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table});
+    for (; !db.AtEnd(); db.MoveNext())
+        columns << db.FieldText(0).toLower();
+    db.CloseResult();
+    for (const char* name : {"rowid", "_rowid_", "oid"})
+        if (!columns.contains(QLatin1String(name)))
+            return QString::fromLatin1(name);
+    return QString();
+}
+
+// Copies every row in rowid order, in steps of RowsPerStep rows, each reported: the steps are counted in rows, not
+// in IDs, however far apart another program set those.
+void copyRows(DatabaseConnection& db, const QString& table, const QString& createStatement, qint64 rows,
+              const QString& into, ProgressReport& progress)
+{
+    const QString copyAll = QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(into), quoted(table));
+    const QString rowid = rowidName(db, table, createStatement);
+    if (rowid.isEmpty() || rows <= RowsPerStep) {
+        db.Execute(copyAll);
+        progress.report(QStringLiteral("copying rows"), db.changes() + 1);
+        return;
+    }
+    db.Query(QStringLiteral("SELECT min(%1) FROM %2").arg(rowid, quoted(table)));
+    qint64 from = db.FieldText(0).toLongLong();
+    db.CloseResult();
+    const QString stepEnd = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET %3")
+                                .arg(rowid, quoted(table))
+                                .arg(RowsPerStep - 1);
+    const QString copyStep = copyAll + QStringLiteral(" WHERE %1 BETWEEN ? AND ?").arg(rowid);
+    const QString copyRest = copyAll + QStringLiteral(" WHERE %1 >= ?").arg(rowid);
+    while (true) {
+        db.Query(stepEnd, {SqlParam(from)});
+        const bool last = db.AtEnd() || db.FieldText(0).toLongLong() == std::numeric_limits<qint64>::max();
+        const qint64 to = db.AtEnd() ? 0 : db.FieldText(0).toLongLong();
+        db.CloseResult();
+        if (last) {
+            db.Execute(copyRest, {SqlParam(from)});
+            progress.report(QStringLiteral("copying rows"), db.changes() + 1);
+            return;
+        }
+        db.Execute(copyStep, {SqlParam(from), SqlParam(to)});
+        progress.report(QStringLiteral("copying rows"), db.changes());
+        from = to + 1;
+    }
+}
+
+void rebuild(DatabaseConnection& db, const QString& table, const QString& createStatement, ProgressReport& progress)
+{
+    progress.startTable(table);
     const std::vector<SchemaObject> objects = objectsOf(db, table);
     QString sequence;
     bool hasSequence = false;
@@ -77,7 +174,9 @@ void rebuild(DatabaseConnection& db, const QString& table, const QString& create
 
     const QString temporary = QStringLiteral("inventory_converting_") + table;
     db.Execute(renamedTable(withNewCollation(createStatement), temporary));
-    db.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(temporary), quoted(table)));
+    const qint64 rows = rowCount(db, table);
+    progress.report(QStringLiteral("copying rows"), 0);
+    copyRows(db, table, createStatement, rows, temporary, progress);
     db.Execute(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
     db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temporary), quoted(table)));
     // The copy set the sequence to the highest ID kept; IDs of rows deleted earlier must not come back.
@@ -88,11 +187,24 @@ void rebuild(DatabaseConnection& db, const QString& table, const QString& create
             db.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, CAST(? AS INTEGER))"),
                        {table, sequence});
     }
-    for (const SchemaObject& object : objects)
+    for (const SchemaObject& object : objects) {
         db.Execute(withNewCollation(object.sql));
+        if (object.type == QLatin1String("index"))
+            progress.report(QStringLiteral("building index %1").arg(object.name), rows + 1);
+    }
 }
 
 } // namespace
+
+ConversionObserverScope::ConversionObserverScope(ConversionObserver observer) : m_previous(std::move(t_observer))
+{
+    t_observer = std::move(observer);
+}
+
+ConversionObserverScope::~ConversionObserverScope()
+{
+    t_observer = std::move(m_previous);
+}
 
 bool declaresOldTextCollation(const QString& createStatement)
 {
@@ -134,13 +246,26 @@ int convertOldTextCollation(DatabaseConnection& db)
     } legacyRename(db);
     db.transaction([&] {
         // Another program may have converted the file meanwhile: decide again inside the transaction.
-        for (const QString& table : tablesWithOldTextCollation(db)) {
+        const QStringList tables = tablesWithOldTextCollation(db);
+        // The work in rows: each table's once for the copy and once for each of its indexes (and one more each,
+        // so that empty tables count too).
+        qint64 total = 0;
+        for (const QString& table : tables) {
+            qint64 indexes = 0;
+            for (const SchemaObject& object : objectsOf(db, table))
+                indexes += object.type == QLatin1String("index") ? 1 : 0;
+            total += (rowCount(db, table) + 1) * (indexes + 1);
+        }
+        ProgressReport progress(int(tables.size()), total);
+        for (const QString& table : tables) {
             db.Query(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"), {table});
             const QString createStatement = db.FieldText(0);
             db.CloseResult();
-            rebuild(db, table, createStatement);
+            rebuild(db, table, createStatement, progress);
             ++converted;
         }
+        // Committing writes the whole file once more: the window says so rather than stand still at the end.
+        progress.report(QStringLiteral("finishing"), 0);
     });
     return converted;
 }

@@ -7,7 +7,10 @@
 #include "platform/programdirectory.h"
 #include "testmain.h"
 
+#include <csignal>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +48,30 @@ QList<QStringList> everyRow(DatabaseConnection& db, const QString& table)
     db.CloseResult();
     return out;
 }
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Enough customers for the copy to go in several steps and to spill pages into the file before it commits; their
+// IDs spread far, as another program may have set them.
+void addManyCustomers(const QString& path)
+{
+    ForeignConnection old(path);
+    QCOMPARE(old.run("BEGIN"), QString());
+    for (int i = 0; i < 30000; ++i)
+        QCOMPARE(old.run("INSERT INTO customer_table (customer_name, address) VALUES (?, ?)",
+                         {QStringLiteral("Kunde %1").arg(i), QString(150, QChar(u'ß'))}),
+                 QString());
+    for (const char* id : {"9000000000000", "-5"})
+        QCOMPARE(old.run("INSERT INTO customer_table (ID, customer_name) VALUES (?, 'Far away')", {id}), QString());
+    QCOMPARE(old.run("COMMIT"), QString());
+}
+
+// The child run of killedMidwayLeavesTheFileAsItWas: the file it converts, and it is killed a third of the way.
+const char KillEnv[] = "INVENTORY_TEST_CONVERT_AND_DIE";
 
 } // namespace
 
@@ -144,6 +171,122 @@ private slots:
             other.run("INSERT INTO security_tbl (user_name, password, position) VALUES ('Eve', 'x', 'Staff')");
         QVERIFY2(error.contains("no such collation sequence: " + TextCollation), qPrintable(error));
         QCOMPARE(other.rows("SELECT count(*) FROM security_tbl NOT INDEXED"), QList<QStringList>{{"1"}});
+    }
+
+    // The conversion tells its observer (the program's progress window) of each step, up to the whole work.
+    void observerIsToldOfEveryStepUpToTheEnd()
+    {
+        addManyCustomers(path());
+        QList<QStringList> before;
+        {
+            ForeignConnection old(path());
+            before = old.rows("SELECT * FROM customer_table ORDER BY ID");
+        }
+        QStringList tables;
+        {
+            DatabaseConnection reader;
+            reader.OpenReadOnly(path());
+            tables = tablesWithOldTextCollation(reader);
+        }
+        QList<ConversionProgress> reports;
+        {
+            const ConversionObserverScope scope([&](const ConversionProgress& progress) {
+                reports << progress;
+                return true;
+            });
+            DatabaseConnection db;
+            db.Open();
+            QCOMPARE(everyRow(db, "customer_table"), before);
+        }
+        QVERIFY(reports.size() > tables.size() * 2);
+        QStringList reported;
+        qint64 done = 0;
+        for (const ConversionProgress& progress : reports) {
+            QVERIFY(progress.done >= done);
+            done = progress.done;
+            QCOMPARE(progress.total, reports.first().total);
+            QCOMPARE(progress.tableCount, tables.size());
+            QVERIFY(progress.tableNumber >= 1 && progress.tableNumber <= tables.size());
+            if (!reported.contains(progress.table))
+                reported << progress.table;
+        }
+        QCOMPARE(reported, tables);
+        QCOMPARE(reports.last().step, QStringLiteral("finishing"));
+        QCOMPARE(reports.last().done, reports.last().total);
+        // The large table went in steps, and its indexes were reported one by one.
+        int customerCopySteps = 0;
+        for (const ConversionProgress& progress : reports)
+            customerCopySteps += progress.table == "customer_table" && progress.step == "copying rows" ? 1 : 0;
+        QVERIFY2(customerCopySteps > 5, qPrintable(QString::number(customerCopySteps)));
+        QVERIFY(std::any_of(reports.begin(), reports.end(), [](const ConversionProgress& progress) {
+            return progress.step == "building index extra_person";
+        }));
+
+        // With the scope gone, nobody is told.
+        createOldStyleDatabase(m_dir.filePath("second.mdb"));
+        const int told = int(reports.size());
+        DatabaseConnection second;
+        second.OpenFile(m_dir.filePath("second.mdb"));
+        QCOMPARE(reports.size(), told);
+    }
+
+    // Cancelled from the progress window, the conversion leaves the file byte for byte as it was.
+    void cancellingMidwayLeavesTheFileByteIdentical()
+    {
+        addManyCustomers(path());
+        const QByteArray before = contents(path());
+        int reports = 0;
+        {
+            const ConversionObserverScope scope([&](const ConversionProgress& progress) {
+                ++reports;
+                return progress.done * 2 < progress.total;
+            });
+            DatabaseConnection db;
+            try {
+                db.Open();
+                QFAIL("the conversion was not cancelled");
+            } catch (const DatabaseError& e) {
+                QCOMPARE(e.nativeCode(), ConversionCancelled);
+            }
+        }
+        QVERIFY(reports > 2);
+        QCOMPARE(contents(path()), before);
+        QVERIFY(!QFile::exists(path() + "-journal"));
+        DatabaseConnection again;
+        again.Open();
+        QCOMPARE(tablesWithOldTextCollation(again), QStringList());
+    }
+
+    // A program killed in the middle (the session ended, say) leaves a journal that the next open plays back: the
+    // file is then byte for byte as it was.
+    void killedMidwayLeavesTheFileAsItWas()
+    {
+        if (qEnvironmentVariableIsSet(KillEnv)) {
+            const ConversionObserverScope scope([](const ConversionProgress& progress) {
+                if (progress.done * 3 >= progress.total)
+                    ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            DatabaseConnection db;
+            db.OpenFile(qEnvironmentVariable(KillEnv));
+            QFAIL("the conversion ended");
+        }
+        addManyCustomers(path());
+        const QByteArray before = contents(path());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(KillEnv, path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"killedMidwayLeavesTheFileAsItWas"});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::exists(path() + "-journal"));
+        {
+            ForeignConnection next(path()); // any open that may write plays the journal back
+            QCOMPARE(next.rows("SELECT count(*) FROM customer_table"), QList<QStringList>{{"30041"}});
+        }
+        QVERIFY(!QFile::exists(path() + "-journal"));
+        QCOMPARE(contents(path()), before);
     }
 
     // A conversion that cannot finish leaves the file as it was: here a unique index of the file's own would hold
