@@ -45,7 +45,27 @@ DatabaseLock::Result DatabaseLock::tryLock(const QString& databasePath, Mode mod
         return Result::Failed;
     }
     m_fd = fd;
+    if (mode == Mode::Exclusive && ftruncate(m_fd, 0) != 0) {
+        // someone else's read-only lock file: it cannot say anything, stale or new
+    }
     return Result::Locked;
+}
+
+void DatabaseLock::setActivity(const QByteArray& word)
+{
+    if (m_fd < 0 || ftruncate(m_fd, 0) != 0)
+        return;
+    const QByteArray line = word + '\n';
+    if (pwrite(m_fd, line.constData(), size_t(line.size()), 0) != line.size())
+        return; // the waiting programs then say what they say during a restore
+}
+
+QByteArray DatabaseLock::activity(const QString& databasePath)
+{
+    QFile file(lockFilePath(databasePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(64).split('\n').first().trimmed();
 }
 
 DatabaseLock::Result DatabaseLock::lock(const QString& databasePath, Mode mode, int timeoutMs)

@@ -29,12 +29,19 @@ public:
     // The lock file of a database: its name with ".inuse" added.
     static QString lockFilePath(const QString& databasePath);
 
-    // Takes the lock without waiting, making the lock file when there is none.
+    // Takes the lock without waiting, making the lock file when there is none. An exclusive lock clears what an
+    // earlier holder said it was doing.
     Result tryLock(const QString& databasePath, Mode mode);
     // Tries again for up to timeoutMs while the lock is Busy.
     Result lock(const QString& databasePath, Mode mode, int timeoutMs);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
+
+    // The exclusive holder says what it is doing, for the programs it keeps waiting to read with activity(): one
+    // word such as "converting". Nothing (and no restore's) reads as empty. Silently not said when the lock file
+    // is someone else's and read-only.
+    void setActivity(const QByteArray& word);
+    static QByteArray activity(const QString& databasePath);
     const QString& errorText() const { return m_error; }
 
 private:
