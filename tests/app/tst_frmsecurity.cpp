@@ -237,7 +237,7 @@ private slots:
             logIn(w, name, password);
         }
         QCOMPARE(boxes.shown().size(), 1);
-        QCOMPARE(boxes.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(boxes.shown()[0].title, QStringLiteral("Error")); // the database did not fail
         QCOMPARE(boxes.shown()[0].text,
                  QStringLiteral("Logging in failed. Nothing was changed.\n\nThere is not enough memory to do this."));
         QVERIFY(w.isVisible());
