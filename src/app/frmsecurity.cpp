@@ -86,11 +86,11 @@ bool frmsecurity::Load()
         m_db.Open();
         return true;
     } catch (const DatabaseError& error) {
-        MessageBox::show(failureReason(error), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
+        MessageBox::show(failureReason(error), failureTitle(error), MessageBox::Icon::Critical);
     } catch (const std::bad_alloc& error) {
-        MessageBox::show(failureReason(error), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
+        MessageBox::show(failureReason(error), failureTitle(error), MessageBox::Icon::Critical);
     } catch (const std::exception& error) {
-        MessageBox::show(failureReason(error), QStringLiteral("Database Error"), MessageBox::Icon::Critical);
+        MessageBox::show(failureReason(error), failureTitle(error), MessageBox::Icon::Critical);
     }
     return false;
 }

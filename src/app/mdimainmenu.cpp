@@ -259,7 +259,8 @@ void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
         const bool loaded = runStep(errors, tr("Opening the window"), [&] { child->Load(); });
         if (memoryFailuresSkipped() != memoryFailures) {
             // Even a load that skips failing steps does not show lists left empty for lack of memory.
-            reportFailure(tr("Opening the window"), failureReason(std::bad_alloc()));
+            reportFailure(tr("Opening the window"), failureReason(std::bad_alloc()), FailureKind::NothingChanged,
+                          ErrorTitle);
             delete frame;
             return;
         }

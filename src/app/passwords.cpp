@@ -92,13 +92,44 @@ std::optional<HashParts> hashParts(const QByteArray& hash)
     return parts;
 }
 
+bool verifyHash(const QByteArray& hash, const QByteArray& typedUtf8);
+
+// The hash of a password no one knows, made once, on first need.
+const QByteArray& noAccountHash()
+{
+    static std::optional<QByteArray> hash;
+    if (!hash) {
+        unsigned char random[32];
+        randombytes_buf(random, sizeof random);
+        hash = HashPassword(
+                   QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toBase64()))
+                   .toLatin1();
+    }
+    return *hash;
+}
+
+// A form of another implementation, checked by libsodium. One it cannot read matches nothing, but the answer still
+// costs a whole verification: answering at once would tell that the account exists.
+bool verifyForeignHash(const QByteArray& hash, const QByteArray& typedUtf8)
+{
+    errno = 0;
+    if (crypto_pwhash_str_verify(hash.constData(), typedUtf8.constData(), quint64(typedUtf8.size())) == 0)
+        return true;
+    // libsodium sets EINVAL only for a digest it computed and found different.
+    if (errno == ENOMEM)
+        throw std::bad_alloc();
+    if (errno != EINVAL)
+        verifyHash(noAccountHash(), typedUtf8);
+    return false;
+}
+
 // Whether a typed password matches a hash. The digest is computed again and compared here, because libsodium's own
 // check reads a failure to compute it (for lack of memory) as a wrong password: such a failure throws instead.
 bool verifyHash(const QByteArray& hash, const QByteArray& typedUtf8)
 {
     const std::optional<HashParts> parts = hashParts(hash);
-    if (!parts) // a form of another implementation: libsodium reads it, or it is no hash of ours and matches nothing
-        return crypto_pwhash_str_verify(hash.constData(), typedUtf8.constData(), quint64(typedUtf8.size())) == 0;
+    if (!parts)
+        return verifyForeignHash(hash, typedUtf8);
     QByteArray computed(parts->digest.size(), Qt::Uninitialized);
     errno = 0;
     if (crypto_pwhash(reinterpret_cast<unsigned char*>(computed.data()), quint64(computed.size()),
@@ -143,14 +174,5 @@ PasswordCheck VerifyPassword(const QString& typed, const QString& stored)
 void VerifyAgainstNoAccount(const QString& typed)
 {
     initSodium();
-    // Made once, on first need, from a random password no one knows.
-    static std::optional<QByteArray> noAccount;
-    if (!noAccount) {
-        unsigned char random[32];
-        randombytes_buf(random, sizeof random);
-        noAccount = HashPassword(QString::fromLatin1(
-                                     QByteArray(reinterpret_cast<const char*>(random), sizeof random).toBase64()))
-                        .toLatin1();
-    }
-    verifyHash(*noAccount, typed.toUtf8());
+    verifyHash(noAccountHash(), typed.toUtf8());
 }

@@ -1,5 +1,6 @@
 #include "inquiry/frmproduct.h"
 
+#include "inquiry/storedtextlabel.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/entrychoice.h"
 #include "platform/entrylistmodel.h"
@@ -7,61 +8,23 @@
 #include "platform/ignoreerrors.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
+#include "platform/statusnotice.h"
 #include "platform/widgets.h"
 
+#include <memory>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString Verdana = QStringLiteral("Verdana");
-
-// A label for a text from the database: shown as plain text on one line, cut short with "..." where the
-// space ends, so that no stored text can widen the window.
-class StoredTextLabel : public QLabel
-{
-public:
-    StoredTextLabel(const QString& objectName, const QFont& font, const QColor& colour, QWidget* parent)
-        : QLabel(parent)
-    {
-        setObjectName(objectName);
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, colour);
-        setPalette(p);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(QLatin1Char('0')) * 8, metrics.height()};
-    }
-    QSize minimumSizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(QLatin1Char('0')) * 3, metrics.height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect area = contentsRect();
-        const QString line =
-            text().contains(QLatin1Char('\n')) || text().contains(QLatin1Char('\r')) ? text().simplified() : text();
-        painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
-                         fontMetrics().elidedText(line, Qt::ElideRight, area.width()));
-    }
-};
 
 QLabel* makeCaption(const QString& text, double pointSize, QWidget* parent)
 {
@@ -123,12 +86,64 @@ void emptyBox(QComboBox* box)
     setComboText(box, QString());
 }
 
+// Reads a box's entries without touching the box, so that a read that fails leaves the window as it was.
+std::unique_ptr<EntryListModel> readEntries(DatabaseConnection& db, const QString& statement, const QString& column,
+                                            const SqlParams& params)
+{
+    auto entries = std::make_unique<EntryListModel>();
+    entries->fill(db, statement, column, params);
+    return entries;
+}
+
+// Gives a box the entries read for it, with an empty text (reported once, as a user's edit would be).
+void showEntries(QComboBox* box, std::unique_ptr<EntryListModel> entries)
+{
+    const QString before = box->currentText();
+    const QPointer<QAbstractItemModel> old = box->model();
+    {
+        const QSignalBlocker blocker(box);
+        entries->setParent(box);
+        box->setModel(entries.release());
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    if (old && old->parent() == box)
+        delete old.data();
+    if (!before.isEmpty())
+        emit box->editTextChanged(QString());
+}
+
+// While it lives, a read that meets another program's write lock fails at once instead of waiting out the
+// connection's busy timeout: for a check a click makes on its way, which must not hold the window.
+class NoBusyWait
+{
+public:
+    explicit NoBusyWait(DatabaseConnection& db) : m_db(db)
+    {
+        m_db.Query(QStringLiteral("PRAGMA busy_timeout"));
+        m_saved = m_db.FieldText(0).toInt();
+        m_db.CloseResult();
+        m_db.Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    }
+    ~NoBusyWait()
+    {
+        ignoreErrors([&] { m_db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_saved)); });
+    }
+    NoBusyWait(const NoBusyWait&) = delete;
+    NoBusyWait& operator=(const NoBusyWait&) = delete;
+
+private:
+    DatabaseConnection& m_db;
+    int m_saved = 0;
+};
+
 // The list's columns: Qty, Location (Store) and Location (Alternate) feed the stock panel.
 enum ListColumn
 {
     QtyColumn = 7,
     StoreColumn = 8,
-    AlternateColumn = 9
+    AlternateColumn = 9,
+    IdColumn = 11
 };
 
 } // namespace
@@ -156,12 +171,15 @@ frmProduct::frmProduct(QWidget* parent)
     const CaptionedFrame stockFrame = makeFrame(QStringLiteral("QTY in STOCK"), 21.75, top);
     QFrame* stock = stockFrame.frame;
     const QColor darkBlue(0, 0, 128);
-    lblStockQty = new StoredTextLabel(QStringLiteral("lblStockQty"), uiFont(Verdana, 48, true), Qt::red, stock);
+    // A quantity is never shown cut: a long one is drawn smaller instead.
+    lblStockQty = new StoredTextLabel(QStringLiteral("lblStockQty"), uiFont(Verdana, 48, true), Qt::red,
+                                      StoredTextLabel::Overflow::Shrink, stock);
     lblStockQty->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblStockLocation =
-        new StoredTextLabel(QStringLiteral("lblStockLocation"), uiFont(Verdana, 24, true), darkBlue, stock);
+    lblStockLocation = new StoredTextLabel(QStringLiteral("lblStockLocation"), uiFont(Verdana, 24, true), darkBlue,
+                                           StoredTextLabel::Overflow::Cut, stock);
     lblStockLocationAlternate =
-        new StoredTextLabel(QStringLiteral("lblStockLocationAlternate"), uiFont(Verdana, 24, true), darkBlue, stock);
+        new StoredTextLabel(QStringLiteral("lblStockLocationAlternate"), uiFont(Verdana, 24, true), darkBlue,
+                            StoredTextLabel::Overflow::Cut, stock);
     for (QLabel* label : {lblStockLocation, lblStockLocationAlternate})
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -213,6 +231,9 @@ frmProduct::frmProduct(QWidget* parent)
     connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
     connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &frmProduct::subProductChosen);
     connect(EntryChoice::of(cmbSubAsmbly), &EntryChoice::chosen, this, &frmProduct::subAssemblyChosen);
+    // A click first makes sure that its row still exists.
+    disconnect(ListView1, &ListView::rowClicked, this, &RecordMaintenanceWindow::listRowClicked);
+    connect(ListView1, &ListView::rowClicked, this, &frmProduct::rowClicked);
 }
 
 void frmProduct::loadFills()
@@ -225,44 +246,110 @@ void frmProduct::loadFills()
                      QStringLiteral("Prod_Name"));
 }
 
+void frmProduct::listRows(const QString& statement, const SqlParams& params)
+{
+    fillListView(ListView1, db(), statement, setup().listColumns, params);
+    m_listStatement = statement;
+    m_listParams = params;
+}
+
+void frmProduct::FillList()
+{
+    listRows(setup().listQuery, {});
+}
+
 void frmProduct::clearStockPanel()
 {
     for (QLabel* label : {lblStockQty, lblStockLocation, lblStockLocationAlternate})
         label->clear();
 }
 
+void frmProduct::keepBoxTexts()
+{
+    m_boxTexts = {cmbProduct->currentText(), cmbSubProd->currentText(), cmbSubAsmbly->currentText()};
+}
+
+void frmProduct::restoreBoxText(QComboBox* box)
+{
+    const QComboBox* boxes[] = {cmbProduct, cmbSubProd, cmbSubAsmbly};
+    for (int i = 0; i < 3; ++i) {
+        if (boxes[i] == box)
+            setComboText(box, m_boxTexts.value(i));
+    }
+}
+
+// Each step reads everything it shows before it changes the window: a read that fails is reported as having
+// changed nothing, and the chosen box goes back to the text it had.
 void frmProduct::productChosen()
 {
-    emptyBox(cmbSubProd);
+    const SqlParams product{cmbProduct->currentText()};
+    const QString rows = QStringLiteral("select * from product_table where Prod_Name = ? order by ID");
+    std::unique_ptr<EntryListModel> subProducts;
+    const bool read = runReported(QStringLiteral("Listing the product's rows"), [&] {
+        subProducts = readEntries(db(), rows, QStringLiteral("Prod_Sub_Name"), product);
+        listRows(rows, product); // the last read: a failure leaves the list as it was
+    });
+    if (!read) {
+        restoreBoxText(cmbProduct);
+        return;
+    }
+    showEntries(cmbSubProd, std::move(subProducts));
     emptyBox(cmbSubAsmbly);
     clearStockPanel();
-    const SqlParams product{cmbProduct->currentText()};
-    runReported(QStringLiteral("Listing the product's rows"), [&] {
-        const QString rows = QStringLiteral("select * from product_table where Prod_Name = ? order by ID");
-        fillComboEntries(cmbSubProd, db(), rows, QStringLiteral("Prod_Sub_Name"), product);
-        fillListView(ListView1, db(), rows, setup().listColumns, product);
-    });
+    keepBoxTexts();
 }
 
 void frmProduct::subProductChosen()
 {
-    emptyBox(cmbSubAsmbly);
-    runReported(QStringLiteral("Listing the sub-assemblies"), [&] {
-        fillComboEntries(cmbSubAsmbly, db(),
-                         QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
-                                        "order by ID"),
-                         QStringLiteral("Prod_Sub_Asmbly"), {cmbProduct->currentText(), cmbSubProd->currentText()});
+    std::unique_ptr<EntryListModel> subAssemblies;
+    const bool read = runReported(QStringLiteral("Listing the sub-assemblies"), [&] {
+        subAssemblies =
+            readEntries(db(),
+                        QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
+                                       "order by ID"),
+                        QStringLiteral("Prod_Sub_Asmbly"), {cmbProduct->currentText(), cmbSubProd->currentText()});
     });
+    if (!read) {
+        restoreBoxText(cmbSubProd);
+        return;
+    }
+    showEntries(cmbSubAsmbly, std::move(subAssemblies));
+    keepBoxTexts();
 }
 
 void frmProduct::subAssemblyChosen()
 {
-    runReported(QStringLiteral("Listing the sub-assembly's rows"), [&] {
-        fillListView(ListView1, db(),
-                     QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
-                                    "and Prod_Sub_Asmbly = ? order by ID"),
-                     setup().listColumns,
-                     {cmbProduct->currentText(), cmbSubProd->currentText(), cmbSubAsmbly->currentText()});
+    const bool read = runReported(QStringLiteral("Listing the sub-assembly's rows"), [&] {
+        listRows(QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
+                                "and Prod_Sub_Asmbly = ? order by ID"),
+                 {cmbProduct->currentText(), cmbSubProd->currentText(), cmbSubAsmbly->currentText()});
+    });
+    if (!read) {
+        restoreBoxText(cmbSubAsmbly);
+        return;
+    }
+    keepBoxTexts();
+}
+
+void frmProduct::rowClicked(int row)
+{
+    bool gone = false;
+    ignoreErrors([&] {
+        // A writer holding the file leaves the question open: the list's cells are shown as they are.
+        const NoBusyWait quick(db());
+        db().Query(QStringLiteral("select ID from product_table where ID = ?"),
+                   {SqlParam::recordId(ListView1->text(row, IdColumn))});
+        gone = db().AtEnd();
+        db().CloseResult();
+    });
+    if (!gone) {
+        listRowClicked(row);
+        return;
+    }
+    // Another program deleted the row since the list was filled: nothing shows it, the list is read again.
+    ignoreErrors([&] {
+        listRows(m_listStatement, m_listParams);
+        showStatusNotice(this, rowGoneNotice());
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "maintenance/recordmaintenancewindow.h"
 
+#include <QStringList>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,7 @@ public:
     void save() override;
     void remove() override;
     void find() override;
+    void FillList() override;
 
 protected:
     void loadFills() override;
@@ -39,4 +42,15 @@ private:
     void subProductChosen();
     void subAssemblyChosen();
     void clearStockPanel();
+    // Fills the list and remembers how, so that it can be read again as it was filled.
+    void listRows(const QString& statement, const SqlParams& params);
+    // A click on a row that another program has deleted changes nothing but reads the list again.
+    void rowClicked(int row);
+    // The texts of the three boxes as the last step left them, for a step whose read fails.
+    void keepBoxTexts();
+    void restoreBoxText(QComboBox* box);
+
+    QString m_listStatement;
+    SqlParams m_listParams;
+    QStringList m_boxTexts;
 };

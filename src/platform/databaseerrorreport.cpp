@@ -8,17 +8,16 @@ namespace {
 const QString NotEnoughMemory = QStringLiteral("There is not enough memory to do this.");
 }
 
-void reportFailure(const QString& action, const QString& reason, FailureKind kind)
+void reportFailure(const QString& action, const QString& reason, FailureKind kind, const QString& title)
 {
     const QString outcome = kind == FailureKind::NothingChanged ? QStringLiteral("%1 failed. Nothing was changed.")
                                                                 : QStringLiteral("%1 failed.");
-    MessageBox::show(outcome.arg(action) + QStringLiteral("\n\n") + reason, QStringLiteral("Database Error"),
-                     MessageBox::Icon::Critical);
+    MessageBox::show(outcome.arg(action) + QStringLiteral("\n\n") + reason, title, MessageBox::Icon::Critical);
 }
 
 void reportDatabaseError(const QString& action, const DatabaseError& error)
 {
-    reportFailure(action, failureReason(error));
+    reportFailure(action, failureReason(error), FailureKind::NothingChanged, failureTitle(error));
 }
 
 QString failureReason(const DatabaseError& error)
@@ -34,6 +33,16 @@ QString failureReason(const std::bad_alloc&)
 QString failureReason(const std::exception& error)
 {
     return QString::fromLocal8Bit(error.what());
+}
+
+QString failureTitle(const DatabaseError& error)
+{
+    return isMemoryFailure(error) ? ErrorTitle : DatabaseErrorTitle;
+}
+
+QString failureTitle(const std::exception&)
+{
+    return ErrorTitle;
 }
 
 QString quotedValue(const QString& typed)

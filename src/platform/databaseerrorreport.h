@@ -7,21 +7,29 @@
 #include <new>
 #include <QString>
 
-// The one report of a failed command outside ignore-errors handlers: a critical box titled "Database Error" naming
-// the action and giving the reason. A command that writes says that nothing was changed, which its transaction makes
-// true; a refresh (after a save that did commit, say) does not.
+// The one report of a failed command outside ignore-errors handlers: a critical box naming the action and giving the
+// reason, titled "Database Error" when the database failed and "Error" when something else did (memory, a password
+// hash). A command that writes says that nothing was changed, which its transaction makes true; a refresh (after a
+// save that did commit, say) does not.
 enum class FailureKind
 {
     NothingChanged,
     Refresh
 };
-void reportFailure(const QString& action, const QString& reason, FailureKind kind = FailureKind::NothingChanged);
+inline const QString DatabaseErrorTitle = QStringLiteral("Database Error");
+inline const QString ErrorTitle = QStringLiteral("Error");
+void reportFailure(const QString& action, const QString& reason, FailureKind kind = FailureKind::NothingChanged,
+                   const QString& title = DatabaseErrorTitle);
 void reportDatabaseError(const QString& action, const DatabaseError& error);
 
 // The reason a failure gives, for every kind of failure a command can raise.
 QString failureReason(const DatabaseError& error);
 QString failureReason(const std::bad_alloc&);
 QString failureReason(const std::exception& error);
+
+// The title its report takes: the driver running out of memory is no fault of the database.
+QString failureTitle(const DatabaseError& error);
+QString failureTitle(const std::exception&);
 
 // A typed value as a message quotes it: in quotation marks, its first line only and at most 80 characters.
 QString quotedValue(const QString& typed);
@@ -34,11 +42,11 @@ bool runReported(const QString& action, Command&& command, FailureKind kind = Fa
         command();
         return true;
     } catch (const DatabaseError& error) {
-        reportFailure(action, failureReason(error), kind);
+        reportFailure(action, failureReason(error), kind, failureTitle(error));
     } catch (const std::bad_alloc& error) {
-        reportFailure(action, failureReason(error), kind);
+        reportFailure(action, failureReason(error), kind, failureTitle(error));
     } catch (const std::exception& error) {
-        reportFailure(action, failureReason(error), kind);
+        reportFailure(action, failureReason(error), kind, failureTitle(error));
     }
     return false;
 }

@@ -214,14 +214,17 @@ private slots:
                                            << "s3cret";
         QTest::newRow("account without a password") << "Nil"
                                                     << "";
+        // Matches nothing, but answers no sooner than an unknown name: it spends the same verification.
+        QTest::newRow("hash that cannot be read") << "Dora"
+                                                  << "s3cret";
     }
     void passwordFailuresAreReportedNotDenied()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
         TestDatabase t;
-        seedAccounts(t,
-                     {"Maria", "#hash:s3cret", "Administrator", "Tom", "plain pw", "Staff", "Nil", "<NULL>", "Staff"});
+        seedAccounts(t, {"Maria", "#hash:s3cret", "Administrator", "Tom", "plain pw", "Staff", "Nil", "<NULL>", "Staff",
+                         "Dora", "$argon2id$v=19$m=65536,t=2,p=1$damaged$", "Staff"});
         const QList<QStringList> before = t.rows("SELECT user_id, password FROM security_tbl");
         MessageRecorder boxes;
         frmsecurity w;
@@ -237,7 +240,7 @@ private slots:
             logIn(w, name, password);
         }
         QCOMPARE(boxes.shown().size(), 1);
-        QCOMPARE(boxes.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(boxes.shown()[0].title, QStringLiteral("Error")); // the database did not fail
         QCOMPARE(boxes.shown()[0].text,
                  QStringLiteral("Logging in failed. Nothing was changed.\n\nThere is not enough memory to do this."));
         QVERIFY(w.isVisible());

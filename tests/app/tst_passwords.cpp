@@ -31,6 +31,29 @@ private slots:
         QVERIFY(VerifyPassword("plain", "plain").right);
     }
 
+    // A stored hash that cannot be read matches nothing, yet the answer takes a whole verification, as for a name
+    // with no account: a quick "wrong" would tell that the account exists. Without the memory for one it fails alike.
+    void unreadableHashCostsAVerification_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no fields") << "$argon2id$junk";
+        QTest::newRow("argon2i, no fields") << "$argon2i$";
+        QTest::newRow("salt not base64") << "$argon2id$v=19$m=65536,t=2,p=1$damaged$";
+        QTest::newRow("salt too short") << "$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$aGFzaA";
+        QTest::newRow("costs unreadable") << "$argon2id$v=19$m=lots,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                                             "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNo";
+        QTest::newRow("too little memory for its lanes") << "$argon2id$v=19$m=8,t=1,p=2$c29tZXNhbHRzb21lc2FsdA$"
+                                                            "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNo";
+    }
+    void unreadableHashCostsAVerification()
+    {
+        QFETCH(QString, stored);
+        VerifyAgainstNoAccount("x"); // its hash is made once, here
+        QVERIFY(!VerifyPassword("s3cret", stored).right);
+        MemoryLimit limit(16 << 20);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, VerifyPassword("s3cret", stored));
+    }
+
     void verify_data()
     {
         QTest::addColumn<QString>("stored"); // "#hash:<pw>" stands for HashPassword(<pw>)

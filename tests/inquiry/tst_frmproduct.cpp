@@ -1,13 +1,20 @@
+#include "app/mdimainmenu.h"
 #include "inquiry/frmproduct.h"
+#include "inquiry/storedtextlabel.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "recordcommands.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
 
 #include <memory>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 
 namespace {
 const QStringList Columns = {"code",      "Name",           "Category",
@@ -323,6 +330,159 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].title, QStringLiteral("Database Error"));
         QCOMPARE(list()->rowCount(), 8);
+    }
+
+    // A step whose read fails says that nothing was changed, and so it is: the boxes below, their entries, the panel
+    // and the list stay as they were, and the chosen box shows again what it showed.
+    void aFailingStepChangesNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("product") << "cmbProduct"
+                                 << "bolt"
+                                 << "Listing the product's rows";
+        QTest::newRow("sub-product") << "cmbSubProd"
+                                     << "S2"
+                                     << "Listing the sub-assemblies";
+        QTest::newRow("sub-assembly") << "cmbSubAsmbly"
+                                      << "A2"
+                                      << "Listing the sub-assembly's rows";
+    }
+    void aFailingStepChangesNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, entry);
+        QFETCH(QString, action);
+        open();
+        choose("cmbProduct", "P");
+        choose("cmbSubProd", "S1");
+        choose("cmbSubAsmbly", "A1");
+        list()->clickRow(0);
+        const auto window = [&] {
+            QStringList shown{panel(), listedIds(), enabledFlags(w.get(), Buttons)};
+            for (const char* name : {"cmbProduct", "cmbSubProd", "cmbSubAsmbly"})
+                shown << textOf(w.get(), name) << comboEntries(w.get(), name).join(',');
+            return shown;
+        };
+        const QStringList before = window();
+        QCOMPARE(before.mid(0, 2), (QStringList{"12|Rack 1|Back", "1"}));
+
+        MessageRecorder messages;
+        t->db().Execute("ALTER TABLE product_table RENAME TO product_gone");
+        messages.expect();
+        choose(box, entry);
+        QCOMPARE(messages.texts().value(0).section("\n", 0, 0), action + " failed. Nothing was changed.");
+        QCOMPARE(window(), before);
+
+        // With the table back, the same choice goes through.
+        t->db().Execute("ALTER TABLE product_gone RENAME TO product_table");
+        choose(box, entry);
+        QCOMPARE(textOf(w.get(), box).toLower(), entry.toLower());
+    }
+
+    // A click on a row that another program deleted after the list was filled shows nothing of it and changes no
+    // state: the list is read again, as it was filled, and the status bar says why.
+    void clickOnADeletedRowRefreshesTheList_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<bool>("clickedBefore");
+        QTest::addColumn<QString>("listedAfter");
+        QTest::newRow("every row") << QString() << false << "6,7,4,5,2,3,8";
+        QTest::newRow("a product's rows") << "P" << false << "2,3,8";
+        QTest::newRow("after a row was shown") << "P" << true << "2,3,8";
+    }
+    void clickOnADeletedRowRefreshesTheList()
+    {
+        QFETCH(QString, product);
+        QFETCH(bool, clickedBefore);
+        QFETCH(QString, listedAfter);
+        open();
+        if (!product.isEmpty())
+            choose("cmbProduct", product);
+        int row = 0;
+        while (list()->text(row, IdColumn) != "1")
+            ++row;
+        if (clickedBefore)
+            list()->clickRow(row + 1); // ID 2
+        const QString panelBefore = panel();
+        const QString buttonsBefore = enabledFlags(w.get(), Buttons);
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute("DELETE FROM product_table WHERE ID = 1"); // another connection, as another program
+        list()->clickRow(row);
+        QCOMPARE(panel(), panelBefore);
+        QCOMPARE(enabledFlags(w.get(), Buttons), buttonsBefore);
+        QCOMPARE(listedIds(), listedAfter);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+
+        // A row that still exists shows as before.
+        list()->clickRow(0);
+        QCOMPARE(panel().section('|', 0, 0), list()->text(0, 7));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FTTFT"));
+    }
+
+    // The check a click makes does not wait for another program's write: the click answers at once and shows the
+    // row's cells.
+    void clickDuringAWriteLockDoesNotWait()
+    {
+        open();
+        showStatusNotice(nullptr, QString());
+        t->db().Execute("BEGIN EXCLUSIVE");
+        QElapsedTimer timer;
+        timer.start();
+        list()->clickRow(4); // ID 1
+        const qint64 took = timer.elapsed();
+        t->db().Execute("ROLLBACK");
+        QVERIFY2(took < 2500, qPrintable(QString("the click took %1 ms").arg(took))); // the busy timeout is 5 s
+        QCOMPARE(panel(), QStringLiteral("12|Rack 1|Back"));
+        QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FTTFT"));
+        QCOMPARE(lastStatusNotice(), QString());
+    }
+
+    // At the program's own size (the window maximised in a main window of 1024 x 700) a quantity is never cut: it
+    // keeps the 48-point type where it fits and gets just smaller type where it does not.
+    void quantityIsNeverCut_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("short") << "12" << true;
+        QTest::newRow("13 digits") << "1234567890123" << false;
+        QTest::newRow("a unit after the number") << "-7.5 boxes" << false;
+        QTest::newRow("20 digits and a fraction") << "-12345678901234567890.125" << false;
+    }
+    void quantityIsNeverCut()
+    {
+        QFETCH(QString, qty);
+        QFETCH(bool, fullSize);
+        t->db().Execute("DELETE FROM product_table");
+        t->insert("product_table", Columns, {"Q1", "Long", "Q", qty, "Rack 1", "Back", "Q", "", ""});
+        mdimainmenu main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.size(), QSize(1024, 700));
+        emit main.mnuProd->aboutToShow();
+        auto* product = main.findChild<frmProduct*>("frmProduct");
+        QVERIFY(product);
+        QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
+        QCoreApplication::processEvents();
+        control<ListView>(product, "ListView1")->clickRow(0);
+        auto* label = dynamic_cast<StoredTextLabel*>(product->lblStockQty);
+        QVERIFY(label);
+        QCOMPARE(label->text(), qty);
+        QCOMPARE(label->shownText(), qty);
+        const QFont shown = label->shownFont();
+        QVERIFY(QFontMetrics(shown).horizontalAdvance(qty) <= label->contentsRect().width());
+        if (fullSize) {
+            QCOMPARE(shown, label->font());
+        } else {
+            QVERIFY(QFontInfo(shown).pixelSize() < QFontInfo(label->font()).pixelSize());
+            // Just small enough: one pixel larger would not fit.
+            QFont larger = shown;
+            larger.setPixelSize(QFontInfo(shown).pixelSize() + 1);
+            QVERIFY(QFontMetrics(larger).horizontalAdvance(qty) > label->contentsRect().width());
+        }
+        QCOMPARE(label->font().pointSizeF(), 48.0);
     }
 };
 

@@ -487,7 +487,7 @@ private slots:
             click(w.get(), "cmdsave");
         }
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(messages.shown()[0].title, QStringLiteral("Error")); // the hash failed, not the database
         QCOMPARE(messages.shown()[0].icon, MessageBox::Icon::Critical);
         QVERIFY2(messages.shown()[0].text.contains("Nothing was changed"), qPrintable(messages.shown()[0].text));
         QCOMPARE(t->rows("select * from security_tbl"), before);
