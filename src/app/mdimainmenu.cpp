@@ -10,6 +10,7 @@
 #include "reports/datareports.h"
 #include "reports/reportcommand.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
@@ -186,6 +187,18 @@ void mdimainmenu::buildMenus()
     connect(mnuexit, &QAction::triggered, this, &mdimainmenu::logOff);
 }
 
+namespace {
+// The second panel, the clock, a little wider than the other two.
+int panelWidth(int index)
+{
+    return index == 1 ? 220 : 200;
+}
+int panelStretch(int index)
+{
+    return index == 1 ? 6 : 5;
+}
+} // namespace
+
 void mdimainmenu::buildStatusBar()
 {
     auto* bar = new QStatusBar(this);
@@ -196,10 +209,35 @@ void mdimainmenu::buildStatusBar()
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText); // a user name is shown as typed, never as markup
-        panel->setMinimumWidth(i == 1 ? 220 : 200);
-        bar->addPermanentWidget(panel, i == 1 ? 6 : 5);
+        panel->setMinimumWidth(panelWidth(i));
+        bar->addPermanentWidget(panel, panelStretch(i));
         m_panels[i] = panel;
     }
+    // A passing message is drawn left of the panels, where their stretch leaves no room: while one shows, the
+    // panels keep only the width of their texts, and take the whole bar again when it goes.
+    connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& message) {
+        const bool room = !message.isEmpty();
+        for (QLabel* panel : m_panels)
+            bar->removeWidget(panel);
+        for (int i = 0; i < 3; ++i) {
+            QLabel* panel = m_panels[i];
+            // The clock's text changes every second (and is empty before the first): it keeps room for the
+            // longest it can be.
+            QString widest = panel->text();
+            if (i == 1)
+                for (const QTime time : {QTime(8, 8, 8), QTime(20, 8, 8)})
+                    widest = std::max(widest, clockCaption(time), [panel](const QString& a, const QString& b) {
+                        return panel->fontMetrics().horizontalAdvance(a) < panel->fontMetrics().horizontalAdvance(b);
+                    });
+            const QMargins frame = panel->contentsMargins();
+            const int textWidth = panel->fontMetrics().horizontalAdvance(widest + QLatin1Char(' ')) + frame.left() +
+                                  frame.right() + 2 * panel->margin();
+            panel->setMinimumWidth(room ? 0 : panelWidth(i));
+            panel->setMaximumWidth(room ? textWidth : QWIDGETSIZE_MAX);
+            bar->addPermanentWidget(panel, room ? 0 : panelStretch(i));
+            panel->show();
+        }
+    });
 }
 
 QLabel* mdimainmenu::statusPanel(int number) const

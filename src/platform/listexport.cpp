@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/pagedrowsmodel.h"
 #include "platform/spreadsheettext.h"
+#include "platform/statusnotice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,6 +174,8 @@ bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent
         MessageBox::show(QStringLiteral("The list could not be exported to %1.\n\n%2\n\nNothing was written.")
                              .arg(QDir::toNativeSeparators(path), error),
                          ExportTitle, MessageBox::Icon::Critical);
+    if (result == CsvExport::Written)
+        showStatusNotice(parent, exportedNotice(model.rowCount(), path));
     return result == CsvExport::Written;
 }
 

@@ -9,3 +9,8 @@ class QPlainTextEdit;
 // the non-breaking spaces and the CR LF line breaks of a text the user did change.
 void setMultiLineText(QPlainTextEdit* edit, const QString& text);
 QString multiLineText(const QPlainTextEdit* edit);
+
+// Makes the box wrap a very long line anywhere instead of at word boundaries, as soon as one is set, typed or pasted:
+// laying out a line of a megabyte without a blank at word boundaries takes minutes, anywhere well under a second.
+// setMultiLineText does this on its first call; calling it again does nothing.
+void watchLongLines(QPlainTextEdit* edit);

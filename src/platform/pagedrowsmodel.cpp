@@ -13,6 +13,34 @@ namespace {
 constexpr qsizetype DisplayedCharacters = 1000;
 constexpr qsizetype TooltipCharacters = 4000;
 
+// A pilcrow between blanks: every font of a list has it, and it reads as a break without hiding the lines' texts.
+// Every break shows, so an empty line shows as two marks.
+QString markLineBreaks(const QString& text)
+{
+    const auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.begin(), text.end(), isBreak))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isBreak(c)) {
+            shown += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        if (!shown.isEmpty() && !shown.endsWith(QLatin1Char(' ')))
+            shown += QLatin1Char(' ');
+        shown += QChar(0x00B6);
+        shown += QLatin1Char(' ');
+    }
+    return shown;
+}
+
 // The page statement's column of each list column; the page rows start with the rowid, then the table's columns.
 std::vector<int> resolveColumns(const QStringList& names, const std::vector<ColumnRef>& columns)
 {
@@ -262,9 +290,10 @@ QVariant PagedRowsModel::data(const QModelIndex& index, int role) const
         value.truncate(shown);
         value += QChar(0x2026);
     }
-    // Rows keep one height: a multi-line value shows on one line, and whole in its tooltip.
-    if (role == Qt::DisplayRole && value.contains(QLatin1Char('\n')))
-        value = value.simplified();
+    // Rows keep one height: a multi-line value shows on one line with a mark for each line break, and whole in its
+    // tooltip.
+    if (role == Qt::DisplayRole)
+        return markLineBreaks(value);
     return value;
 }
 

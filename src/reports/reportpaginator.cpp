@@ -23,6 +23,24 @@ QFont fittedFont(const ReportFont& reportFont, const QString& text, qreal width)
     return font;
 }
 
+// A text ends at least a millimetre before the next box to its right, so that neighbouring values never run together
+// even where the boxes abut.
+constexpr int ColumnGap = 57;
+
+// The width a box's text may take: its own, less what reaches within the gap of the next box on its line or of the
+// printable area's right edge. The box keeps its place.
+int innerWidth(const ReportBand& band, const ReportItem& item, int printableWidth)
+{
+    const QRect& r = item.rect;
+    int edge = printableWidth > 0 ? printableWidth : r.right() + 1 + ColumnGap;
+    for (const ReportItem& other : band.items) {
+        const QRect& o = other.rect;
+        if (&other != &item && o.left() > r.left() && o.top() <= r.bottom() && r.top() <= o.bottom())
+            edge = std::min(edge, o.left());
+    }
+    return std::max(1, std::min(r.width(), edge - ColumnGap - r.left()));
+}
+
 } // namespace
 
 QSizeF PageSetup::paperTwips() const
@@ -144,7 +162,7 @@ ReportPaginator::ReportPaginator(std::shared_ptr<const ReportData> data, const P
 
     int lowestField = 0;
     for (const ReportItem& item : layout.detail.items) {
-        m_measures.emplace_back(twipFont(item.font), item.rect.width());
+        m_measures.emplace_back(twipFont(item.font), innerWidth(layout.detail, item, layout.width));
         lowestField = std::max(lowestField, item.rect.bottom() + 1);
     }
     m_detailPadding = std::max(0, layout.detail.height - lowestField);
@@ -164,9 +182,10 @@ std::vector<ReportPaginator::Placed> ReportPaginator::fixedTexts(const ReportBan
             continue;
         // A heading wider than its box is set a little smaller, so it stays whole and inside its box, on the
         // baseline it would have had.
-        const QFont font = fittedFont(item.font, item.content, item.rect.width());
+        const int width = innerWidth(band, item, m_data->layout().width);
+        const QFont font = fittedFont(item.font, item.content, width);
         const QFontMetricsF metrics(twipFont(item.font));
-        placed.push_back({&item, font, metrics.ascent(), metrics.lineSpacing()});
+        placed.push_back({&item, font, metrics.ascent(), metrics.lineSpacing(), width});
     }
     return placed;
 }
@@ -262,7 +281,8 @@ void ReportPaginator::placeBand(const std::vector<Placed>& band, qreal top, Page
                                  {p.item->content},
                                  p.font,
                                  p.ascent,
-                                 p.lineSpacing});
+                                 p.lineSpacing,
+                                 qreal(p.width)});
     }
 }
 
@@ -280,7 +300,11 @@ void ReportPaginator::placeRow(int row, qreal top, qreal height, PageContent& co
         const TextMeasure& measure = m_measures[i];
         const QRect& r = layout.detail.items[i].rect;
         PlacedText text{QRectF(layout.margin + r.left(), top + r.top(), r.width(), std::max<qreal>(r.height(), 0)),
-                        measure.lines(value), measure.font(), measure.ascent(), measure.lineSpacing()};
+                        measure.lines(value),
+                        measure.font(),
+                        measure.ascent(),
+                        measure.lineSpacing(),
+                        measure.width()};
         const qreal room = height - r.top();
         const int fit = std::max(0, int(std::floor(room / measure.lineSpacing() + Slack)));
         if (text.lines.size() > fit) {

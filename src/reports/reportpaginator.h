@@ -58,6 +58,7 @@ public:
     const QFont& font() const { return m_font; }
     qreal lineSpacing() const { return m_lineSpacing; }
     qreal ascent() const { return m_ascent; }
+    qreal width() const { return m_width; }
     // The number of lines a value takes; 0 for the empty text.
     int lineCount(const char* utf8, int length) const;
     // The lines of a value, broken at word boundaries (anywhere in a word wider than the column) and at its
@@ -86,7 +87,8 @@ struct PlacedText
     QFont font;
     qreal ascent = 0;
     qreal lineSpacing = 0;
-    bool cut = false; // lines were left out; the last line shown ends in an ellipsis
+    qreal textWidth = 0; // how wide its lines may be: the box's width, less a gap before the next box
+    bool cut = false;    // lines were left out; the last line shown ends in an ellipsis
 };
 
 struct PageContent
@@ -137,6 +139,7 @@ private:
         QFont font;
         qreal ascent;
         qreal lineSpacing;
+        int width; // the text's, within its box
     };
 
     void placeBand(const std::vector<Placed>& band, qreal top, PageContent& content) const;

@@ -1,6 +1,7 @@
 #include "reports/reportpreviewwindow.h"
 
 #include "platform/messagebox.h"
+#include "platform/statusnotice.h"
 #include "reports/reportpageview.h"
 
 #include <algorithm>
@@ -420,6 +421,8 @@ bool ReportPreviewWindow::saveAsPdf(const QString& path)
     if (result == ReportOutput::Failed)
         MessageBox::show(tr("The report could not be saved as %1.\n\n%2").arg(QDir::toNativeSeparators(path), error),
                          tr("Save as PDF"), MessageBox::Icon::Critical);
+    if (result == ReportOutput::Done)
+        showStatusNotice(this, savedNotice(pages->pageCount(), path));
     return result == ReportOutput::Done;
 }
 

@@ -5,12 +5,15 @@
 #include "messagerecorder.h"
 #include "platform/childwindow.h"
 #include "platform/programdirectory.h"
+#include "platform/statusnotice.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -203,6 +206,48 @@ private slots:
         w.show();
         QVERIFY(w.statusPanel(2)->width() > w.statusPanel(1)->width());
         QVERIFY(w.statusPanel(2)->width() > w.statusPanel(3)->width());
+    }
+
+    // A notice given from a window of its own above the main window (a report's preview has its own status bar)
+    // shows in the main window's status bar, where the panels leave it room, and the panels fill the bar again
+    // when it goes.
+    void noticeShowsInTheMainWindowsStatusBar()
+    {
+        TestDatabase t;
+        mdimainmenu w;
+        w.Load();
+        w.setAccount("someone", "Administrator");
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMainWindow preview(&w, Qt::Window);
+        preview.statusBar()->showMessage("Page 1 of 2");
+        auto* inside = new QWidget(&preview);
+        preview.setCentralWidget(inside);
+        preview.show();
+
+        const QString text = savedNotice(2, "/home/user/Documents/Product Report.pdf");
+        showStatusNotice(inside, text);
+        QCOMPARE(w.statusBar()->currentMessage(), text);
+        QCOMPARE(preview.statusBar()->currentMessage(), QStringLiteral("Page 1 of 2"));
+        QCoreApplication::processEvents();
+        w.statusBar()->layout()->activate();
+        const int room = w.statusPanel(1)->geometry().left();
+        const int needed = std::min(w.statusBar()->fontMetrics().horizontalAdvance(text), w.statusBar()->width() / 3);
+        QVERIFY2(room >= needed, qPrintable(QStringLiteral("%1 px for a message of %2 px").arg(room).arg(needed)));
+        for (int panel = 1; panel <= 3; ++panel)
+            QVERIFY(w.statusPanel(panel)->isVisible());
+        // The panels still show their texts whole, the clock's too as it ticks.
+        QVERIFY(w.statusPanel(1)->contentsRect().width() >=
+                w.statusPanel(1)->fontMetrics().horizontalAdvance(w.statusPanel(1)->text()));
+        QVERIFY(w.statusPanel(2)->contentsRect().width() >=
+                w.statusPanel(2)->fontMetrics().horizontalAdvance(::clockCaption(QTime(12, 58, 58))));
+
+        w.statusBar()->clearMessage();
+        QCoreApplication::processEvents();
+        w.statusBar()->layout()->activate();
+        QVERIFY(w.statusPanel(1)->geometry().left() < 20);
+        QVERIFY(w.statusPanel(2)->width() > w.statusPanel(1)->width());
     }
 
     void dateCaption_data()
@@ -522,9 +567,9 @@ private slots:
         for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
             titles << sub->widget()->windowTitle();
         titles.sort();
-        QCOMPARE(titles, (QStringList{"Component Maintenance", "Customer Maintenance", "Employee Maintenance",
-                                      "Out-Going", "Product Maintenance", "Security Maintenance", "Stock on Hand",
-                                      "Supplier Maintenance"}));
+        QCOMPARE(titles,
+                 (QStringList{"Component Maintenance", "Customer Maintenance", "Employee Maintenance", "Out-Going",
+                              "Product Maintenance", "Security Maintenance", "Stock on Hand", "Supplier Maintenance"}));
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(w.isVisible());
     }

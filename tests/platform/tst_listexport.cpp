@@ -13,11 +13,13 @@
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -477,6 +479,47 @@ private slots:
         QVERIFY(cancelled);
         QVERIFY(folderEntries(folder.path()).isEmpty());
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A written export says in the main window's status bar how many rows went to which file; no box. A failed
+    // export says nothing there (its box says why).
+    void writtenExportSaysWhereItWent_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("many rows") << 1500 << "In-Coming.csv"
+                                   << "Exported 1,500 rows to %1";
+        QTest::newRow("one row") << 1 << "one.csv"
+                                 << "Exported 1 row to %1";
+        QTest::newRow("no rows") << 0 << "none.csv"
+                                 << "Exported 0 rows to %1";
+        QTest::newRow("missing folder") << 3 << "missing/x.csv"
+                                        << "";
+    }
+    void writtenExportSaysWhereItWent()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, file);
+        QFETCH(QString, said);
+        TestDatabase t;
+        if (rows > 0)
+            seedManyRows(t, rows);
+        QMainWindow main;
+        auto* list = new ListView(Headers);
+        main.setCentralWidget(list);
+        main.statusBar();
+        main.show();
+        list->fill(t.db(), ByID, Columns);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(file);
+        MessageRecorder messages;
+        if (said.isEmpty())
+            messages.expect();
+        exportCsv(*static_cast<PagedRowsModel*>(list->model()), path, list, 0);
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 said.isEmpty() ? QString() : said.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(messages.shown().size(), said.isEmpty() ? 1 : 0);
     }
 
     // A failed export says where and why in one box and leaves nothing under the name, nor beside it.

@@ -273,6 +273,43 @@ private slots:
         QCOMPARE(listRows(&list), (QStringList{"2|||4", "3|C||", "1|A|Bolts|"}));
     }
 
+    // A cell shows a mark for every line break of its value, so that two lines never read as one; the list's text
+    // (what copy and export read) keeps the value as stored.
+    void lineBreaksShowAsMarks_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString mark = QString(QChar(0x00B6));
+        QTest::newRow("one line") << "1 Quay St"
+                                  << "1 Quay St";
+        QTest::newRow("lines and an empty line") << "1 Quay St\nUnit 4\n\nLeeds"
+                                                 << "1 Quay St " + mark + " Unit 4 " + mark + " " + mark + " Leeds";
+        QTest::newRow("CR LF is one break") << "Unit 4\r\nLeeds"
+                                            << "Unit 4 " + mark + " Leeds";
+        QTest::newRow("lone CR") << "Unit 4\rLeeds"
+                                 << "Unit 4 " + mark + " Leeds";
+        QTest::newRow("blank before the break kept once") << "Unit 4 \nLeeds"
+                                                          << "Unit 4 " + mark + " Leeds";
+        QTest::newRow("leading and trailing breaks") << "\nLeeds\n" << mark + " Leeds " + mark + " ";
+        QTest::newRow("tabs and double blanks kept") << "A\tB  C\nD"
+                                                     << "A\tB  C " + mark + " D";
+        QTest::newRow("Unicode line separator") << QString::fromUtf8("A\u2028B") << "A " + mark + " B";
+    }
+
+    void lineBreaksShowAsMarks()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        TestDatabase t;
+        t.insert("product_table", {"code", "Category", "qty"}, {"A", stored, "1"});
+        ListView list(Headers);
+        list.fill(t.db(), ByCategory, Columns);
+        const QModelIndex cell = list.model()->index(0, 2);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), stored);
+        QCOMPARE(list.text(0, 2), stored);
+    }
+
     void failedFillKeepsTheRows()
     {
         TestDatabase t;

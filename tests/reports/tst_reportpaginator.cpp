@@ -273,6 +273,66 @@ private slots:
         QCOMPARE(find(page, "Next")->box.top(), 1440 + 1230 + 576 + 240 + (tallest - 1) * fieldLineSpacing());
     }
 
+    // However a value fills its box, at least a millimetre (57 twips) stays between its text and the next box on its
+    // line or the printable area's right edge, where the boxes themselves abut; the boxes keep their places.
+    void valuesNeverRunTogether_data()
+    {
+        QTest::addColumn<const ReportLayout*>("layout");
+        QTest::addColumn<QString>("value");
+        const QString words = "12 boxes need to order before the end of the month, 12 boxes need to order";
+        const QString figures = "123456789012345678901234567890123456789012345678901234567890";
+        const QString wide = QString(80, 'W');
+        for (const ReportLayout* layout : {&DataReport1(), &DataReport2()}) {
+            const QString name = layout == &DataReport1() ? "customers" : "products";
+            QTest::newRow(qPrintable(name + ", words")) << layout << words;
+            QTest::newRow(qPrintable(name + ", figures")) << layout << figures;
+            QTest::newRow(qPrintable(name + ", wide letters")) << layout << wide;
+            QTest::newRow(qPrintable(name + ", short")) << layout << "12";
+        }
+    }
+    void valuesNeverRunTogether()
+    {
+        QFETCH(const ReportLayout*, layout);
+        QFETCH(QString, value);
+        TestDatabase t;
+        if (layout == &DataReport1())
+            t.insert("customer_table", Customer, {value, value, value, value});
+        else
+            t.insert("product_table", {"code", "article", "mktg_price", "cost_price", "selling_price", "qty", "status"},
+                     {value, value, value, value, value, value, value});
+        ReportPaginator pages(readReport(t, *layout), sheet(QPageSize::A4));
+        pages.paginateAll();
+        const PageContent page = pages.pageContent(0);
+        const qreal pageRight = layout->margin + layout->width;
+        const auto bottom = [](const PlacedText& text) {
+            return text.box.top() + std::max<qreal>(text.box.height(), text.lines.size() * text.lineSpacing);
+        };
+        for (const PlacedText& text : page.texts) {
+            // Where the ink ends: the blanks a line breaks after print nothing.
+            qreal right = text.box.left();
+            for (QString line : text.lines) {
+                while (line.endsWith(' '))
+                    line.chop(1);
+                right = std::max(right, text.box.left() + QFontMetricsF(text.font).horizontalAdvance(line));
+            }
+            QVERIFY2(right <= text.box.right() + 1e-6, qPrintable(text.lines.join('|')));
+            QVERIFY2(right + 57 <= pageRight, qPrintable(text.lines.join('|')));
+            for (const PlacedText& next : page.texts) {
+                const bool sameLine = next.box.top() < bottom(text) && text.box.top() < bottom(next);
+                if (next.box.left() > text.box.left() && sameLine)
+                    QVERIFY2(right + 57 <= next.box.left(), qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
+                                                                           .arg(text.lines.value(0))
+                                                                           .arg(right)
+                                                                           .arg(next.lines.value(0))
+                                                                           .arg(next.box.left())));
+            }
+        }
+        // Every value is printed whole, wrapped where it must be.
+        for (const PlacedText& text : page.texts)
+            if (text.box.top() >= 1440 + (layout == &DataReport1() ? 1230 + 576 : 1350 + 480))
+                QCOMPARE(text.lines.join(QString()).remove(' '), QString(value).remove(' '));
+    }
+
     void rowTallerThanAPageIsCutWithAnEllipsis()
     {
         TestDatabase t;

@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -201,6 +204,34 @@ private slots:
         QCOMPARE(boxes.shown().first().title, QStringLiteral("Save as PDF"));
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Critical);
         QVERIFY(boxes.shown().first().text.contains("customers.pdf"));
+    }
+
+    // A saved PDF says in the program's main window, not in the preview's own status bar, how many pages went to
+    // which file; a failed save says nothing there.
+    void savedPdfSaysWhereItWent()
+    {
+        QMainWindow main;
+        main.statusBar();
+        main.show();
+        const auto closeFirst = qScopeGuard([this] { w.reset(); }); // before the main window that holds it
+        addReportRows(*t, DataReport2(), 70);
+        w = std::make_unique<ReportPreviewWindow>(readReport(*t, DataReport2()), sheet(QPageSize::A4), &main);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product Report.pdf");
+        QVERIFY(w->saveAsPdf(path));
+        const int pages = w->pageCount();
+        QVERIFY(pages > 1);
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 QStringLiteral("Saved %1 pages to %2").arg(pages).arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!w->statusBar()->currentMessage().startsWith("Saved"));
+
+        main.statusBar()->clearMessage();
+        MessageRecorder boxes;
+        boxes.expect();
+        QVERIFY(!w->saveAsPdf(dir.filePath("missing/x.pdf")));
+        QVERIFY(main.statusBar()->currentMessage().isEmpty());
     }
 
     void printFailureIsShown()
