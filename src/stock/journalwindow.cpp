@@ -7,6 +7,7 @@
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/multilinetext.h"
+#include "platform/statusnotice.h"
 #include "platform/widgets.h"
 
 #include <cmath>
@@ -255,6 +256,35 @@ void JournalWindow::fillRows(ListView* list, const QString& statement, const std
 {
     // A failure leaves the list as it was.
     fillListView(list, m_db, statement, columns, params);
+    if (list == ListView1)
+        m_lastListFill = ListFill{statement, columns, params};
+}
+
+void JournalWindow::refillList()
+{
+    if (!m_lastListFill) {
+        FillList();
+        return;
+    }
+    const ListFill fill = *m_lastListFill;
+    fillRows(ListView1, fill.statement, fill.columns, fill.params);
+}
+
+bool JournalWindow::clickedRowStored(ListView* list, int row, const QString& table, const std::function<void()>& refill)
+{
+    // The list reads a row's cells when it first shows it: a row deleted since the list was filled shows empty
+    // cells, or the cells it had, and either would go into the fields as if they were stored.
+    bool stored = true;
+    ignoreErrors([&] {
+        m_db.Query(QStringLiteral("select 1 from %1 where rowid = ?").arg(table), {list->key(row)});
+        stored = !m_db.AtEnd();
+        m_db.CloseResult();
+    });
+    if (stored)
+        return true;
+    ignoreErrors(refill);
+    showStatusNotice(this, rowGoneNotice());
+    return false;
 }
 
 void JournalWindow::FillList()
@@ -433,6 +463,8 @@ void JournalWindow::close()
 
 void JournalWindow::listRowClicked(int row)
 {
+    if (!clickedRowStored(ListView1, row, m_setup.table, [this] { refillList(); }))
+        return;
     ignoreErrors([&] { TXTID->setText(ListView1->text(row, 0)); });
     showListRow(row);
     ignoreErrors([&] { setState(State::Picked); });

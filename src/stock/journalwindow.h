@@ -134,6 +134,12 @@ protected:
                   const SqlParams& params = {});
     // Lists the journal rows of a match in the finds' order.
     void fillListMatching(const Match& match);
+    // Whether a clicked row of a list is still stored in table. When another program deleted it since the list was
+    // filled, the list is filled again by refill, the status bar says why, and false is returned: the click is to
+    // change nothing else. A read that fails answers true, leaving the click as it was.
+    bool clickedRowStored(ListView* list, int row, const QString& table, const std::function<void()>& refill);
+    // Fills the journal list again as it was last filled: the year's rows, or the rows a find or search listed.
+    void refillList();
 
     // The first row of a table's rows that match (readFirstRow on the window's connection).
     std::optional<FoundRow> firstRow(const QString& table, const Match& match)
@@ -203,8 +209,16 @@ private:
     // CANCEL and CLOSE: the current year, idle states, and the fields and lists as each command leaves them.
     void reset(bool clearFields);
 
+    struct ListFill
+    {
+        QString statement;
+        std::vector<ColumnRef> columns;
+        SqlParams params;
+    };
+
     DatabaseConnection m_db;
     Setup m_setup;
+    std::optional<ListFill> m_lastListFill; // the journal list's
     QVBoxLayout* m_listLayout = nullptr;
     QGridLayout* m_grid = nullptr;
     QWidget* m_sidePanel = nullptr;

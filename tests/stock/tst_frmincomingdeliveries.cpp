@@ -5,6 +5,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmincomingdeliveries.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -58,6 +59,16 @@ class TestFrmIncomingDeliveries : public QObject
     DatePicker* picker() { return control<DatePicker>(w.get(), "dtdate"); }
     QString product(int id) { return t->value("select qty || '|' || status from product_table where ID = ?", {id}); }
     QString journalIds() { return listColumn(journal(), 0).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{picker()->valueText(), flags(w.get(), Buttons), flags(w.get(), Fields)};
+        for (const char* name :
+             {"TXTID", "lblyear", "txtinvoiceno", "cbocustomername", "cboarticle", "txtserialno", "txtquantity",
+              "cbobrandname", "cbotype", "cbocolor", "cbofabric", "txtunitprice", "txttotalprice", "TXTPRODID"})
+            state << textOf(w.get(), name);
+        return state;
+    }
     // ADD, the article, the quantity, SAVE; the answers to its boxes are queued by the caller.
     void deliver(const QString& article, const QString& quantity)
     {
@@ -541,6 +552,61 @@ private slots:
         click(w.get(), "cmdcancel");
         QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
         QCOMPARE(journalIds(), QStringLiteral("2,1"));
+    }
+
+    // A click on a row that another program deleted since the list was filled changes nothing but the list, which
+    // is filled again as it was (the year's rows or a find's), whether the list had read the row before or reads it
+    // only when scrolled to; the next delivery still gets the working year.
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("before"); // idle, picked (a row clicked) or found (a find's rows listed)
+        QTest::addColumn<int>("added");      // rows of this year added to those of init
+        QTest::addColumn<int>("clicked");    // the row deleted, then clicked
+        QTest::newRow("idle, a row read before") << "idle" << 0 << 1;
+        QTest::newRow("idle, a row beyond the first page") << "idle" << 150 << 140;
+        QTest::newRow("another row picked") << "picked" << 150 << 140;
+        QTest::newRow("a find's rows") << "found" << 0 << 0;
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, added);
+        QFETCH(int, clicked);
+        t->db().transaction([&] {
+            for (int i = 0; i < added; ++i)
+                t->insert("incoming_delivery_table", JournalColumns,
+                          {QStringLiteral("INV-5%1").arg(i, 3, 10, QChar('0')), workingYear(), "5/1/2017", "Bo", "C-1",
+                           "1", "", "", "", "", "Cap", "3", "3"});
+        });
+        open();
+        if (before == "picked") {
+            journal()->clickRow(0);
+        } else if (before == "found") {
+            picker()->setValueText("3/16/2017");
+            workButton(w.get(), "cmdfindbydate", ButtonInput::LeftClick);
+            QCOMPARE(journalIds(), QStringLiteral("3,1")); // of both years, by invoice number
+        }
+        QStringList listed = listColumn(journal(), 0);
+        const QString gone = QString::number(journal()->key(clicked));
+        if (added == 0)
+            QCOMPARE(journal()->text(clicked, 0), gone); // the list has read the row
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute("delete from incoming_delivery_table where ID = ?", {gone}); // as another program would
+        journal()->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        listed.removeOne(gone);
+        QCOMPARE(listColumn(journal(), 0), listed);
+        QVERIFY(messages->shown().isEmpty());
+        if (before == "idle") {
+            messages->expect();
+            deliver("Shirt", "1");
+            QCOMPARE(t->value("select year_today from incoming_delivery_table order by ID desc limit 1"),
+                     workingYear());
+        }
     }
 
     void findWithoutResult()

@@ -2,6 +2,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmsupplierdelivery.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -51,6 +52,16 @@ class TestFrmSupplierDelivery : public QObject
     QString qtyOf(int id) { return t->value("select qty from product_table where ID = ?", {id}); }
     QString statusOf(int id) { return t->value("select status from product_table where ID = ?", {id}); }
     QString stockColumn(int column) { return listColumn(stock(), column).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{control<DatePicker>(w.get(), "dtdate")->valueText(), flags(w.get(), Buttons),
+                          flags(w.get(), Fields)};
+        for (const char* name :
+             {"TXTID", "lblyear", "cbosuppliername", "txtCategory", "cmbProduct", "txtquantity", "cbocheckedby"})
+            state << textOf(w.get(), name);
+        return state;
+    }
 
     // ADD, choose the category, type the quantity, SAVE; the two confirmations are expected.
     void issue(const QString& category, const QString& quantity)
@@ -552,6 +563,61 @@ private slots:
         QCOMPARE(qtyOf(4), QStringLiteral("20"));
         QCOMPARE(qtyOf(3), QStringLiteral("-13"));
         QCOMPARE(statusOf(3), QStringLiteral("need to order"));
+    }
+
+    // A click on a row that another program deleted since its list was filled changes nothing but that list, which
+    // is filled again as it was: the journal, every stock row, or a category's stock rows (the last of them then the
+    // stock row, as a choice of the category makes it).
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("listed"); // journal, stock or category
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QString>("left");     // the IDs the list shows after the click
+        QTest::addColumn<QString>("stockRow"); // txtCategoryid after the click
+        QTest::newRow("journal") << "journal" << 1 << "2"
+                                 << "1";
+        QTest::newRow("every stock row") << "stock" << 2 << "4,3,1"
+                                         << "1";
+        QTest::newRow("a category's stock rows, the stock row") << "category" << 2 << "4,2"
+                                                                << "2";
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(QString, listed);
+        QFETCH(int, clicked);
+        QFETCH(QString, left);
+        QFETCH(QString, stockRow);
+        open();
+        if (listed == "category") {
+            click(w.get(), "cmdadd");
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+            QCOMPARE(stockColumn(11), QStringLiteral("4,2,3"));
+        }
+        ListView* list = listed == "journal" ? journal() : stock();
+        const int idColumn = listed == "journal" ? 0 : 11;
+        const QString gone = QString::number(list->key(clicked));
+        QCOMPARE(list->text(clicked, idColumn), gone); // the list has read the row
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute(QStringLiteral("delete from %1 where ID = ?")
+                            .arg(listed == "journal" ? "OutGoing_Delivery" : "product_table"),
+                        {gone}); // as another program would
+        list->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        QCOMPARE(listColumn(list, idColumn).join(','), left);
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), stockRow);
+        QVERIFY(messages->shown().isEmpty());
+        if (listed == "category") {
+            typeInto(w.get(), "txtquantity", "1");
+            chooseEntry(w.get(), "cbocheckedby", "Bob");
+            messages->expect();
+            messages->expect();
+            click(w.get(), "cmdsave");
+            QCOMPARE(qtyOf(2), QStringLiteral("9"));
+        }
     }
 
     void journalRowClickFillsTheFields()

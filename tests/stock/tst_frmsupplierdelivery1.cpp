@@ -4,6 +4,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmsupplierdelivery1.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -52,6 +53,16 @@ class TestFrmSupplierDelivery1 : public QObject
     ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
     QString product(int id) { return t->value("select qty || '|' || status from product_table where ID = ?", {id}); }
     QString journalIds() { return listColumn(journal(), 0).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{control<DatePicker>(w.get(), "dtdate")->valueText(), flags(w.get(), Buttons),
+                          flags(w.get(), Fields)};
+        for (const char* name : {"TXTID", "lblyear", "cbosuppliername", "txtdrnumber", "txtquantity", "txtunit",
+                                 "cboarticle", "txtcostprice", "txttotalamount", "cbocheckedby", "txtarticleid"})
+            state << textOf(w.get(), name);
+        return state;
+    }
     // ADD, the article, the quantity, SAVE with its two confirmations.
     void deliver(const QString& article, const QString& quantity)
     {
@@ -284,6 +295,43 @@ private slots:
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(product(2), QStringLiteral("42|need to order"));
+    }
+
+    // A click on a row that another program deleted since the list was filled changes nothing but the list, whether
+    // the list had read the row before or reads it only when scrolled to; the next delivery gets the working year.
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<int>("added"); // rows of this year added to those of init
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("a row read before") << 0 << 1;
+        QTest::newRow("a row beyond the first page") << 150 << 140;
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(int, added);
+        QFETCH(int, clicked);
+        t->db().transaction([&] {
+            for (int i = 0; i < added; ++i)
+                t->insert("supplier_delivery_table", JournalColumns,
+                          {workingYear(), "6/3/2016", "Steelworks", QStringLiteral("DR-5%1").arg(i, 3, 10, QChar('0')),
+                           "1", "pc", "Latch", "4", "4", "Cy"});
+        });
+        open();
+        QStringList listed = listColumn(journal(), 0);
+        const QString gone = QString::number(journal()->key(clicked));
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute("delete from supplier_delivery_table where ID = ?", {gone}); // as another program would
+        journal()->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        listed.removeOne(gone);
+        QCOMPARE(listColumn(journal(), 0), listed);
+        QVERIFY(messages->shown().isEmpty());
+        deliver("Hinge", "1");
+        QCOMPARE(t->value("select year_today from supplier_delivery_table order by ID desc limit 1"), workingYear());
     }
 
     // Without the product row of the article in the box, nothing is written.
