@@ -293,6 +293,7 @@ JournalWindow::StockMovement frmsupplierdelivery::issueMovement()
     m.productId = txtCategoryid->text();
     m.productColumn = QStringLiteral("Category");
     m.productText = txtCategory->currentText();
+    m.matchedText = m_chosenCategory;
     m.noProductMessage = NoStockRowMessage;
     m.change = -leadingNumber(txtquantity->text());
     m.criticalLevel = txtcriticallevel->text();
@@ -320,7 +321,7 @@ void frmsupplierdelivery::save()
 
     StockResult result;
     if (!saveStockMovement(issueMovement(), result)) {
-        if (result.outcome == StockOutcome::NoProductRow)
+        if (result.outcome == StockOutcome::NoProductRow || result.outcome == StockOutcome::ProductGone)
             m_stockRowChosen = false;
         return;
     }

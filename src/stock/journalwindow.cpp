@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 const QString NotFiniteMessage = QStringLiteral("The quantity is too large to calculate with, so nothing was saved.");
+const QString ProductGoneMessage =
+    QStringLiteral("The product was deleted or changed by another program. Nothing was saved.");
 
 namespace {
 
@@ -339,12 +341,20 @@ JournalWindow::StockResult JournalWindow::writeStockMovement(const StockMovement
         return result;
     }
     m_db.transaction([&] {
-        // The product as it is now, not as the lookup read it: another window may have changed it since. It must
-        // still carry the text the window shows for it.
-        m_db.Query(QStringLiteral("select qty, critical_level from product_table where ID = ? and %1 = ?")
+        // The product as it is now, not as the lookup read it: another program may have changed it since. It must
+        // still carry the text the window shows for it; when it does not, whether it still carries the text it was
+        // matched by tells the user's change of the text from another program's change of the row.
+        m_db.Query(QStringLiteral("select qty, critical_level, %1 = ?, %1 = ? from product_table where ID = ?")
                        .arg(movement.productColumn),
-                   {SqlParam::recordId(movement.productId), movement.productText});
+                   {movement.productText, movement.matchedText, SqlParam::recordId(movement.productId)});
         if (m_db.AtEnd()) {
+            m_db.CloseResult();
+            result.outcome = StockOutcome::ProductGone;
+            return;
+        }
+        if (m_db.FieldText(2) != QLatin1String("1")) {
+            if (m_db.FieldText(3) != QLatin1String("1"))
+                result.outcome = StockOutcome::ProductGone;
             m_db.CloseResult();
             return;
         }
@@ -387,6 +397,9 @@ bool JournalWindow::saveStockMovement(const StockMovement& movement, StockResult
         return false;
     case StockOutcome::NoProductRow:
         MessageBox::warning(movement.noProductMessage);
+        return false;
+    case StockOutcome::ProductGone:
+        MessageBox::warning(ProductGoneMessage);
         return false;
     }
     return false;

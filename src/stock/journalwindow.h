@@ -90,7 +90,8 @@ public:
     {
         Failed, // the database failed; nothing was written
         Saved,
-        NoProductRow, // the product row is gone, or no longer carries the text it was matched by
+        NoProductRow, // the window's text no longer names the product its lookup matched (the user changed it)
+        ProductGone,  // another program deleted the product row, or changed the text it was matched by
         NotFinite     // a quantity read or computed is beyond computing with
     };
     struct StockResult
@@ -163,7 +164,8 @@ protected:
         QString productId;        // the product row the window's lookup matched (its ID as text)
         QString productColumn;    // the product row must still carry, in this column,
         QString productText;      // the text the window shows for it
-        QString noProductMessage; // the warning when it does not
+        QString matchedText;      // the text the row carried when the window matched it
+        QString noProductMessage; // the warning when the window's text is no longer the one matched
         double change = 0;        // added to the product's quantity; negative lowers it
         // The level the new quantity is compared with; nothing: the product row's own critical_level.
         std::optional<QString> criticalLevel;
@@ -232,5 +234,7 @@ void addFieldWithButton(FieldBlock* block, int column, const QString& label, QWi
 
 // The warning when a quantity read or computed is beyond computing with.
 extern const QString NotFiniteMessage;
+// The warning when another program deleted or changed the product a stock movement was to change.
+extern const QString ProductGoneMessage;
 // A computed number as text, or nothing when it is not finite.
 std::optional<QString> finiteNumberText(double value);

@@ -37,6 +37,7 @@ const QStringList JournalColumns = {"invoice_no",  "year_today", "dated_on",   "
                                     "description", "unit_price", "total_price"};
 const QString Saved = "New Record has been saved", Purchase = "You need to purchase additional items!";
 const QString NoArticle = "Choose the article from Article first, so the stock to lower is known.";
+const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 const QString TooLarge = "The quantity is too large to calculate with, so nothing was saved.";
 } // namespace
 
@@ -334,20 +335,24 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtcritical"), QStringLiteral("1"));
     }
 
-    // Without the product row of the article in the box, nothing is written.
+    // Without the product row of the article in the box, nothing is written. The user is asked for the article
+    // unless it was chosen and another program deleted or renamed its product since.
     void noArticleInForceWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("never looked up") << "never";
-        QTest::newRow("text changed since") << "changed";
-        QTest::newRow("emptied by the last SAVE") << "saved";
-        QTest::newRow("product deleted since") << "deleted";
-        QTest::newRow("only a product none of which is left") << "none left";
-        QTest::newRow("the empty article") << "empty";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("never looked up") << "never" << NoArticle;
+        QTest::newRow("text changed since") << "changed" << NoArticle;
+        QTest::newRow("emptied by the last SAVE") << "saved" << NoArticle;
+        QTest::newRow("product deleted since") << "deleted" << ProductGone;
+        QTest::newRow("product's article changed since") << "renamed" << ProductGone;
+        QTest::newRow("only a product none of which is left") << "none left" << NoArticle;
+        QTest::newRow("the empty article") << "empty" << NoArticle;
     }
     void noArticleInForceWritesNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         open();
         if (how == "saved") {
             messages->expect();
@@ -359,9 +364,10 @@ private slots:
         if (how == "changed") {
             chooseEntry(w.get(), "cboarticle", "Shirt");
             typeInto(w.get(), "cboarticle", "Shirts");
-        } else if (how == "deleted") {
+        } else if (how == "deleted" || how == "renamed") {
             chooseEntry(w.get(), "cboarticle", "Shirt");
-            t->db().Execute("delete from product_table where ID = 1");
+            t->db().Execute(how == "deleted" ? "delete from product_table where ID = 1"
+                                             : "update product_table set article = 'Blouse' where ID = 1");
         } else if (how == "none left") {
             t->db().Execute("update product_table set qty = '0' where ID = 3");
             typeInto(w.get(), "cboarticle", "Cap");
@@ -374,7 +380,7 @@ private slots:
         const QString before = t->value("select group_concat(qty || status, ',') from product_table");
         messages->expect();
         click(w.get(), "cmdsave");
-        QCOMPARE(messages->texts(), QStringList{NoArticle});
+        QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("incoming_delivery_table"), how == "saved" ? 4 : 3);
         QCOMPARE(t->value("select group_concat(qty || status, ',') from product_table"), before);

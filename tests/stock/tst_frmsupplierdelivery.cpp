@@ -30,6 +30,7 @@ const QStringList StockColumns = {"supplier_name", "Category", "qty", "DatenTime
 const QStringList JournalColumns = {"year_today", "dated_on", "supplier_name", "Category",
                                     "Product",    "qty",      "checked_by"};
 const QString NoStockRow = "Choose the item's category from Categories first, so the stock to lower is known.";
+const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 } // namespace
 
 class TestFrmSupplierDelivery : public QObject
@@ -444,21 +445,26 @@ private slots:
         QCOMPARE(qtyOf(3), QStringLiteral("47"));
     }
 
-    // SAVE without a stock row of the shown category writes nothing and asks for a category.
+    // SAVE without a stock row of the shown category writes nothing and asks for a category, or, when another
+    // program deleted or moved the stock row since the choice, says so.
     void saveWithoutStockRowWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("nothing chosen since load") << "load";
-        QTest::newRow("category typed, not chosen") << "type";
-        QTest::newRow("chosen category has no rows") << "norows";
-        QTest::newRow("empty stock table") << "empty";
-        QTest::newRow("stock row deleted since the choice") << "deleted";
-        QTest::newRow("chosen before CANCEL") << "cancel";
-        QTest::newRow("chosen before the last SAVE") << "saved";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing chosen since load") << "load" << NoStockRow;
+        QTest::newRow("category typed, not chosen") << "type" << NoStockRow;
+        QTest::newRow("chosen category has no rows") << "norows" << NoStockRow;
+        QTest::newRow("empty stock table") << "empty" << NoStockRow;
+        QTest::newRow("stock row deleted since the choice") << "deleted" << ProductGone;
+        QTest::newRow("stock row moved to another category since") << "moved" << ProductGone;
+        QTest::newRow("category typed over the choice") << "retyped" << NoStockRow;
+        QTest::newRow("chosen before CANCEL") << "cancel" << NoStockRow;
+        QTest::newRow("chosen before the last SAVE") << "saved" << NoStockRow;
     }
     void saveWithoutStockRowWritesNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         if (how == "empty")
             t->db().Execute("delete from product_table");
         open();
@@ -477,9 +483,13 @@ private slots:
             t->db().Execute("delete from product_table where Category = 'Nuts'");
             chooseEntry(w.get(), "txtCategory", "Nuts");
             QCOMPARE(stock()->rowCount(), 0);
-        } else if (how == "deleted") {
+        } else if (how == "deleted" || how == "moved") {
             chooseEntry(w.get(), "txtCategory", "Bolts");
-            t->db().Execute("delete from product_table where ID = 3");
+            t->db().Execute(how == "deleted" ? "delete from product_table where ID = 3"
+                                             : "update product_table set Category = 'Nuts' where ID = 3");
+        } else if (how == "retyped") {
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+            typeInto(w.get(), "txtCategory", "Nuts");
         }
         typeInto(w.get(), "txtquantity", "3");
         chooseEntry(w.get(), "cbocheckedby", "Bob");
@@ -489,7 +499,7 @@ private slots:
         click(w.get(), "cmdsave");
 
         QCOMPARE(messages->shown().size(), 1);
-        QCOMPARE(messages->shown()[0].text, NoStockRow);
+        QCOMPARE(messages->shown()[0].text, message);
         QCOMPARE(messages->shown()[0].title, QStringLiteral("Confirmation"));
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("OutGoing_Delivery"), journalRows);

@@ -32,6 +32,7 @@ const QStringList JournalColumns = {"year_today", "dated_on", "supplier_name", "
                                     "unit",       "article",  "cost_price",    "total_amount", "checked_by"};
 const QString Saved = "New Record has been saved", Updated = "Product Quantity has been updated";
 const QString NoArticle = "Choose the article from Article first, so the stock to raise is known.";
+const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 const QString TooLarge = "The quantity is too large to calculate with, so nothing was saved.";
 } // namespace
 
@@ -338,16 +339,18 @@ private slots:
     void noArticleInForceWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("never looked up") << "never";
-        QTest::newRow("text changed since") << "changed";
-        QTest::newRow("emptied by the last SAVE") << "saved";
-        QTest::newRow("emptied by CANCEL") << "cancel";
-        QTest::newRow("product deleted since") << "deleted";
-        QTest::newRow("product's article changed since") << "renamed";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("never looked up") << "never" << NoArticle;
+        QTest::newRow("text changed since") << "changed" << NoArticle;
+        QTest::newRow("emptied by the last SAVE") << "saved" << NoArticle;
+        QTest::newRow("emptied by CANCEL") << "cancel" << NoArticle;
+        QTest::newRow("product deleted since") << "deleted" << ProductGone;
+        QTest::newRow("product's article changed since") << "renamed" << ProductGone;
     }
     void noArticleInForceWritesNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         open();
         if (how == "saved") {
             deliver("Latch", "1");
@@ -371,7 +374,7 @@ private slots:
         const int rows = t->count("supplier_delivery_table");
         messages->expect();
         click(w.get(), "cmdsave");
-        QCOMPARE(messages->texts(), QStringList{NoArticle});
+        QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("supplier_delivery_table"), rows);
         QCOMPARE(t->value("select group_concat(qty || status, ',') from product_table"), before);
