@@ -31,6 +31,7 @@ void DeliveryEntry::lookUp()
             m_fields.costPrice->setText((*row)["cost_price"]);
             m_fields.articleQty->setText((*row)["qty"]);
             m_fields.articleId->setText((*row)["ID"]);
+            m_matchedArticle = (*row)["article"];
             m_fields.criticalLevel->setText((*row)["critical_level"]);
         });
     }

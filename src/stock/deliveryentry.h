@@ -42,8 +42,11 @@ public:
     // The pre-fill: the checker, the supplier and the article (which is looked up) of the first row of a table whose
     // condition holds; nothing changes when there is none.
     void prefill(const QString& table, const QString& condition, const SqlParams& params);
+    // The article of the product row in the articleId field, as the last lookup that matched read it.
+    QString matchedArticle() const { return m_matchedArticle; }
 
 private:
     Fields m_fields;
     DatabaseConnection& m_db;
+    QString m_matchedArticle;
 };

@@ -243,6 +243,7 @@ void frmincomingdeliveries::lookUpArticle()
         txtunitprice->setText((*row)["selling_price"]);
         TXTPRODQTY->setText((*row)["qty"]);
         TXTPRODID->setText((*row)["ID"]);
+        m_matchedArticle = (*row)["article"];
         txtcritical->setText((*row)["critical_level"]);
         UpdateTotalPrice();
     });
@@ -287,6 +288,7 @@ JournalWindow::StockMovement frmincomingdeliveries::deliveryMovement()
     m.productId = TXTPRODID->text();
     m.productColumn = QStringLiteral("article");
     m.productText = cboarticle->currentText();
+    m.matchedText = m_matchedArticle;
     m.noProductMessage = NoArticleMessage;
     m.change = -leadingNumber(txtquantity->text());
     m.writesOnGoing = false; // a delivery never clears "need to order"

@@ -75,4 +75,5 @@ private:
     void showFound(const FoundRow& row);
 
     bool m_lookingUp = false;
+    QString m_matchedArticle; // the article of the product row in TXTPRODID, as the lookup read it
 };

@@ -36,6 +36,9 @@ frmproductmaintenance::frmproductmaintenance(QWidget* parent)
     txtsellingprice = makeLineEdit(QStringLiteral("txtsellingprice"), block);
     txtqty = makeLineEdit(QStringLiteral("txtqty"), block);
     DateTime = new DatePicker(QStringLiteral("DateTime"), block);
+    // A stored text that does not read as a date under the regional settings shows as no date and is kept by EDIT
+    // unless a date is picked.
+    DateTime->setAllowsNoDate(true);
 
     block->addField(0, QStringLiteral("Code"), txtcode);
     block->addField(0, QStringLiteral("Name"), txtProdName);
@@ -107,12 +110,15 @@ std::vector<bool> frmproductmaintenance::fieldStates(State state) const
 
 void frmproductmaintenance::ClearFields()
 {
-    // Name, Description, Categories, both locations and the date stay for the next receipt.
+    // Name, Description, Categories, both locations and the date stay for the next receipt; no date stood for the
+    // text of the row shown, so the next receipt starts on the current date and time instead.
     for (QComboBox* box : {cbosuppliername, classification->box()})
         setComboText(box, QString());
     for (QLineEdit* edit :
          {txtcode, txtsellingprice, txtqty, txtinvoiceno, txtmktgprice, txtcostprice, txtcriticallevel})
         edit->clear();
+    if (DateTime->showsNoDate())
+        DateTime->setDateTime(QDateTime::currentDateTime());
 }
 
 QWidget* frmproductmaintenance::addFocusField() const
@@ -169,6 +175,11 @@ void frmproductmaintenance::showFoundRow()
     const QString cost = db().FieldText(QStringLiteral("cost_price"));
     const QString price = db().FieldText(QStringLiteral("selling_price"));
     const QString qty = db().FieldText(QStringLiteral("qty"));
+    const QString dated = db().FieldText(QStringLiteral("DatenTime"));
+    // The date keeps what it showed; no date, though, stood for the text of another row: the found row's own
+    // date replaces it, so that EDIT keeps that row's text.
+    if (DateTime->showsNoDate())
+        DateTime->setValueText(dated);
     TXTID->setText(id);
     setComboText(cbosuppliername, supplier);
     txtcode->setText(code);

@@ -238,25 +238,38 @@ void frmsupplierdelivery::FillStockPanel()
 {
     m_stockRowChosen = false;
     fillRows(ListView2, QStringLiteral("SELECT * from product_table  ORDER BY ID Desc"), StockColumns);
+    m_categoryListed = false;
+    takeLastStockRow();
+}
+
+void frmsupplierdelivery::listCategory(const QString& category)
+{
+    // By date received, the stored date texts read as dates: the row received last is listed last.
+    fillRows(ListView2,
+             QStringLiteral("select * from product_table where category = ? order by %1(DatenTime), ID")
+                 .arg(DateKeyFunction),
+             StockColumns, {category});
+    // A category without rows leaves the hidden fields on a row of some other category.
+    m_stockRowChosen = ListView2->rowCount() > 0;
+    m_chosenCategory = category;
+    m_categoryListed = true;
     takeLastStockRow();
 }
 
 void frmsupplierdelivery::categoryChosen()
 {
-    runReported(QStringLiteral("Listing the stock of the category"), [&] {
-        // By date received, the stored date texts read as dates: the row received last is listed last.
-        fillRows(ListView2,
-                 QStringLiteral("select * from product_table where category = ? order by %1(DatenTime), ID")
-                     .arg(DateKeyFunction),
-                 StockColumns, {txtCategory->currentText()});
-        // A category without rows leaves the hidden fields on a row of some other category.
-        m_stockRowChosen = ListView2->rowCount() > 0;
-        takeLastStockRow();
-    });
+    runReported(QStringLiteral("Listing the stock of the category"), [&] { listCategory(txtCategory->currentText()); });
 }
 
 void frmsupplierdelivery::stockRowClicked(int row)
 {
+    if (!clickedRowStored(ListView2, row, QStringLiteral("product_table"), [this] {
+            if (m_categoryListed)
+                listCategory(m_chosenCategory);
+            else
+                FillStockPanel();
+        }))
+        return;
     ignoreErrors([&] { setComboText(cbosuppliername, ListView2->text(row, StockSupplierColumn)); });
     ignoreErrors([&] { txtquantity->setText(ListView2->text(row, StockQtyColumn)); });
 }
@@ -280,6 +293,7 @@ JournalWindow::StockMovement frmsupplierdelivery::issueMovement()
     m.productId = txtCategoryid->text();
     m.productColumn = QStringLiteral("Category");
     m.productText = txtCategory->currentText();
+    m.matchedText = m_chosenCategory;
     m.noProductMessage = NoStockRowMessage;
     m.change = -leadingNumber(txtquantity->text());
     m.criticalLevel = txtcriticallevel->text();
@@ -307,7 +321,7 @@ void frmsupplierdelivery::save()
 
     StockResult result;
     if (!saveStockMovement(issueMovement(), result)) {
-        if (result.outcome == StockOutcome::NoProductRow)
+        if (result.outcome == StockOutcome::NoProductRow || result.outcome == StockOutcome::ProductGone)
             m_stockRowChosen = false;
         return;
     }

@@ -75,6 +75,8 @@ protected:
 
 private:
     void categoryChosen();
+    // Lists a category's stock rows, the last of them the stock row.
+    void listCategory(const QString& category);
     void stockRowClicked(int row);
     // Makes the last row of the stock list the stock row.
     void takeLastStockRow();
@@ -86,4 +88,6 @@ private:
     // Whether txtCategoryid names a row of the category chosen last: only a category choice that listed rows
     // sets it, and every full fill of the stock list clears it.
     bool m_stockRowChosen = false;
+    QString m_chosenCategory;      // the category of that choice
+    bool m_categoryListed = false; // the stock list shows the rows of m_chosenCategory, not every row
 };

@@ -200,6 +200,7 @@ JournalWindow::StockMovement frmsupplierdelivery1::deliveryMovement()
     m.productId = txtarticleid->text();
     m.productColumn = QStringLiteral("article");
     m.productText = cboarticle->currentText();
+    m.matchedText = m_entry->matchedArticle();
     m.noProductMessage = NoArticleMessage;
     m.change = leadingNumber(txtquantity->text());
     m.insertJournalRow = [this] {

@@ -7,6 +7,7 @@
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/multilinetext.h"
+#include "platform/statusnotice.h"
 #include "platform/widgets.h"
 
 #include <cmath>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 const QString NotFiniteMessage = QStringLiteral("The quantity is too large to calculate with, so nothing was saved.");
+const QString ProductGoneMessage =
+    QStringLiteral("The product was deleted or changed by another program. Nothing was saved.");
 
 namespace {
 
@@ -255,6 +258,35 @@ void JournalWindow::fillRows(ListView* list, const QString& statement, const std
 {
     // A failure leaves the list as it was.
     fillListView(list, m_db, statement, columns, params);
+    if (list == ListView1)
+        m_lastListFill = ListFill{statement, columns, params};
+}
+
+void JournalWindow::refillList()
+{
+    if (!m_lastListFill) {
+        FillList();
+        return;
+    }
+    const ListFill fill = *m_lastListFill;
+    fillRows(ListView1, fill.statement, fill.columns, fill.params);
+}
+
+bool JournalWindow::clickedRowStored(ListView* list, int row, const QString& table, const std::function<void()>& refill)
+{
+    // The list reads a row's cells when it first shows it: a row deleted since the list was filled shows empty
+    // cells, or the cells it had, and either would go into the fields as if they were stored.
+    bool stored = true;
+    ignoreErrors([&] {
+        m_db.Query(QStringLiteral("select 1 from %1 where rowid = ?").arg(table), {list->key(row)});
+        stored = !m_db.AtEnd();
+        m_db.CloseResult();
+    });
+    if (stored)
+        return true;
+    ignoreErrors(refill);
+    showStatusNotice(this, rowGoneNotice());
+    return false;
 }
 
 void JournalWindow::FillList()
@@ -309,12 +341,20 @@ JournalWindow::StockResult JournalWindow::writeStockMovement(const StockMovement
         return result;
     }
     m_db.transaction([&] {
-        // The product as it is now, not as the lookup read it: another window may have changed it since. It must
-        // still carry the text the window shows for it.
-        m_db.Query(QStringLiteral("select qty, critical_level from product_table where ID = ? and %1 = ?")
+        // The product as it is now, not as the lookup read it: another program may have changed it since. It must
+        // still carry the text the window shows for it; when it does not, whether it still carries the text it was
+        // matched by tells the user's change of the text from another program's change of the row.
+        m_db.Query(QStringLiteral("select qty, critical_level, %1 = ?, %1 = ? from product_table where ID = ?")
                        .arg(movement.productColumn),
-                   {SqlParam::recordId(movement.productId), movement.productText});
+                   {movement.productText, movement.matchedText, SqlParam::recordId(movement.productId)});
         if (m_db.AtEnd()) {
+            m_db.CloseResult();
+            result.outcome = StockOutcome::ProductGone;
+            return;
+        }
+        if (m_db.FieldText(2) != QLatin1String("1")) {
+            if (m_db.FieldText(3) != QLatin1String("1"))
+                result.outcome = StockOutcome::ProductGone;
             m_db.CloseResult();
             return;
         }
@@ -357,6 +397,9 @@ bool JournalWindow::saveStockMovement(const StockMovement& movement, StockResult
         return false;
     case StockOutcome::NoProductRow:
         MessageBox::warning(movement.noProductMessage);
+        return false;
+    case StockOutcome::ProductGone:
+        MessageBox::warning(ProductGoneMessage);
         return false;
     }
     return false;
@@ -433,6 +476,8 @@ void JournalWindow::close()
 
 void JournalWindow::listRowClicked(int row)
 {
+    if (!clickedRowStored(ListView1, row, m_setup.table, [this] { refillList(); }))
+        return;
     ignoreErrors([&] { TXTID->setText(ListView1->text(row, 0)); });
     showListRow(row);
     ignoreErrors([&] { setState(State::Picked); });

@@ -90,7 +90,8 @@ public:
     {
         Failed, // the database failed; nothing was written
         Saved,
-        NoProductRow, // the product row is gone, or no longer carries the text it was matched by
+        NoProductRow, // the window's text no longer names the product its lookup matched (the user changed it)
+        ProductGone,  // another program deleted the product row, or changed the text it was matched by
         NotFinite     // a quantity read or computed is beyond computing with
     };
     struct StockResult
@@ -134,6 +135,12 @@ protected:
                   const SqlParams& params = {});
     // Lists the journal rows of a match in the finds' order.
     void fillListMatching(const Match& match);
+    // Whether a clicked row of a list is still stored in table. When another program deleted it since the list was
+    // filled, the list is filled again by refill, the status bar says why, and false is returned: the click is to
+    // change nothing else. A read that fails answers true, leaving the click as it was.
+    bool clickedRowStored(ListView* list, int row, const QString& table, const std::function<void()>& refill);
+    // Fills the journal list again as it was last filled: the year's rows, or the rows a find or search listed.
+    void refillList();
 
     // The first row of a table's rows that match (readFirstRow on the window's connection).
     std::optional<FoundRow> firstRow(const QString& table, const Match& match)
@@ -157,7 +164,8 @@ protected:
         QString productId;        // the product row the window's lookup matched (its ID as text)
         QString productColumn;    // the product row must still carry, in this column,
         QString productText;      // the text the window shows for it
-        QString noProductMessage; // the warning when it does not
+        QString matchedText;      // the text the row carried when the window matched it
+        QString noProductMessage; // the warning when the window's text is no longer the one matched
         double change = 0;        // added to the product's quantity; negative lowers it
         // The level the new quantity is compared with; nothing: the product row's own critical_level.
         std::optional<QString> criticalLevel;
@@ -203,8 +211,16 @@ private:
     // CANCEL and CLOSE: the current year, idle states, and the fields and lists as each command leaves them.
     void reset(bool clearFields);
 
+    struct ListFill
+    {
+        QString statement;
+        std::vector<ColumnRef> columns;
+        SqlParams params;
+    };
+
     DatabaseConnection m_db;
     Setup m_setup;
+    std::optional<ListFill> m_lastListFill; // the journal list's
     QVBoxLayout* m_listLayout = nullptr;
     QGridLayout* m_grid = nullptr;
     QWidget* m_sidePanel = nullptr;
@@ -218,5 +234,7 @@ void addFieldWithButton(FieldBlock* block, int column, const QString& label, QWi
 
 // The warning when a quantity read or computed is beyond computing with.
 extern const QString NotFiniteMessage;
+// The warning when another program deleted or changed the product a stock movement was to change.
+extern const QString ProductGoneMessage;
 // A computed number as text, or nothing when it is not finite.
 std::optional<QString> finiteNumberText(double value);

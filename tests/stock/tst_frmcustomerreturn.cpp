@@ -5,6 +5,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmcustomerreturn.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -54,6 +55,15 @@ class TestFrmCustomerReturn : public QObject
     ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
     DatePicker* picker() { return control<DatePicker>(w.get(), "dtdate"); }
     QString journalIds() { return listColumn(journal(), 0).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{picker()->valueText(), flags(w.get(), Buttons), flags(w.get(), Fields)};
+        for (const char* name : {"TXTID", "lblyear", "cbocustomername", "txtsalesret", "txtquantity", "cboarticle",
+                                 "txtamount", "txttotalAmount", "txtreference"})
+            state << textOf(w.get(), name);
+        return state;
+    }
 
 private slots:
     void init()
@@ -257,6 +267,45 @@ private slots:
     }
 
     // A clicked return shows its own quantity and amounts, and its year lists the customer's articles.
+    // A click on a row that another program deleted since the list was filled changes nothing but the list, whether
+    // the list had read the row before or reads it only when scrolled to; the next return gets the working year.
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<int>("added"); // rows of this year added to those of init
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("a row read before") << 0 << 1;
+        QTest::newRow("a row beyond the first page") << 150 << 140;
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(int, added);
+        QFETCH(int, clicked);
+        t->db().transaction([&] {
+            for (int i = 0; i < added; ++i)
+                t->insert("customer_return_table", ReturnColumns,
+                          {workingYear(), "4/2/2017", "Bo", QStringLiteral("SR-5%1").arg(i, 3, 10, QChar('0')), "1",
+                           "Lamp", "1", "1", ""});
+        });
+        open();
+        QStringList listed = listColumn(journal(), 0);
+        const QString gone = QString::number(journal()->key(clicked));
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute("delete from customer_return_table where ID = ?", {gone}); // as another program would
+        journal()->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        listed.removeOne(gone);
+        QCOMPARE(listColumn(journal(), 0), listed);
+        QVERIFY(messages->shown().isEmpty());
+        click(w.get(), "cmdadd");
+        messages->expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(t->value("select year_today from customer_return_table order by ID desc limit 1"), workingYear());
+    }
+
     void rowClickShowsTheReturnsOwnValues()
     {
         open();

@@ -5,6 +5,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmincomingdeliveries.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -36,6 +37,7 @@ const QStringList JournalColumns = {"invoice_no",  "year_today", "dated_on",   "
                                     "description", "unit_price", "total_price"};
 const QString Saved = "New Record has been saved", Purchase = "You need to purchase additional items!";
 const QString NoArticle = "Choose the article from Article first, so the stock to lower is known.";
+const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 const QString TooLarge = "The quantity is too large to calculate with, so nothing was saved.";
 } // namespace
 
@@ -58,6 +60,16 @@ class TestFrmIncomingDeliveries : public QObject
     DatePicker* picker() { return control<DatePicker>(w.get(), "dtdate"); }
     QString product(int id) { return t->value("select qty || '|' || status from product_table where ID = ?", {id}); }
     QString journalIds() { return listColumn(journal(), 0).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{picker()->valueText(), flags(w.get(), Buttons), flags(w.get(), Fields)};
+        for (const char* name :
+             {"TXTID", "lblyear", "txtinvoiceno", "cbocustomername", "cboarticle", "txtserialno", "txtquantity",
+              "cbobrandname", "cbotype", "cbocolor", "cbofabric", "txtunitprice", "txttotalprice", "TXTPRODID"})
+            state << textOf(w.get(), name);
+        return state;
+    }
     // ADD, the article, the quantity, SAVE; the answers to its boxes are queued by the caller.
     void deliver(const QString& article, const QString& quantity)
     {
@@ -323,20 +335,24 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtcritical"), QStringLiteral("1"));
     }
 
-    // Without the product row of the article in the box, nothing is written.
+    // Without the product row of the article in the box, nothing is written. The user is asked for the article
+    // unless it was chosen and another program deleted or renamed its product since.
     void noArticleInForceWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("never looked up") << "never";
-        QTest::newRow("text changed since") << "changed";
-        QTest::newRow("emptied by the last SAVE") << "saved";
-        QTest::newRow("product deleted since") << "deleted";
-        QTest::newRow("only a product none of which is left") << "none left";
-        QTest::newRow("the empty article") << "empty";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("never looked up") << "never" << NoArticle;
+        QTest::newRow("text changed since") << "changed" << NoArticle;
+        QTest::newRow("emptied by the last SAVE") << "saved" << NoArticle;
+        QTest::newRow("product deleted since") << "deleted" << ProductGone;
+        QTest::newRow("product's article changed since") << "renamed" << ProductGone;
+        QTest::newRow("only a product none of which is left") << "none left" << NoArticle;
+        QTest::newRow("the empty article") << "empty" << NoArticle;
     }
     void noArticleInForceWritesNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         open();
         if (how == "saved") {
             messages->expect();
@@ -348,9 +364,10 @@ private slots:
         if (how == "changed") {
             chooseEntry(w.get(), "cboarticle", "Shirt");
             typeInto(w.get(), "cboarticle", "Shirts");
-        } else if (how == "deleted") {
+        } else if (how == "deleted" || how == "renamed") {
             chooseEntry(w.get(), "cboarticle", "Shirt");
-            t->db().Execute("delete from product_table where ID = 1");
+            t->db().Execute(how == "deleted" ? "delete from product_table where ID = 1"
+                                             : "update product_table set article = 'Blouse' where ID = 1");
         } else if (how == "none left") {
             t->db().Execute("update product_table set qty = '0' where ID = 3");
             typeInto(w.get(), "cboarticle", "Cap");
@@ -363,7 +380,7 @@ private slots:
         const QString before = t->value("select group_concat(qty || status, ',') from product_table");
         messages->expect();
         click(w.get(), "cmdsave");
-        QCOMPARE(messages->texts(), QStringList{NoArticle});
+        QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("incoming_delivery_table"), how == "saved" ? 4 : 3);
         QCOMPARE(t->value("select group_concat(qty || status, ',') from product_table"), before);
@@ -541,6 +558,61 @@ private slots:
         click(w.get(), "cmdcancel");
         QCOMPARE(textOf(w.get(), "lblyear"), workingYear());
         QCOMPARE(journalIds(), QStringLiteral("2,1"));
+    }
+
+    // A click on a row that another program deleted since the list was filled changes nothing but the list, which
+    // is filled again as it was (the year's rows or a find's), whether the list had read the row before or reads it
+    // only when scrolled to; the next delivery still gets the working year.
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("before"); // idle, picked (a row clicked) or found (a find's rows listed)
+        QTest::addColumn<int>("added");      // rows of this year added to those of init
+        QTest::addColumn<int>("clicked");    // the row deleted, then clicked
+        QTest::newRow("idle, a row read before") << "idle" << 0 << 1;
+        QTest::newRow("idle, a row beyond the first page") << "idle" << 150 << 140;
+        QTest::newRow("another row picked") << "picked" << 150 << 140;
+        QTest::newRow("a find's rows") << "found" << 0 << 0;
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, added);
+        QFETCH(int, clicked);
+        t->db().transaction([&] {
+            for (int i = 0; i < added; ++i)
+                t->insert("incoming_delivery_table", JournalColumns,
+                          {QStringLiteral("INV-5%1").arg(i, 3, 10, QChar('0')), workingYear(), "5/1/2017", "Bo", "C-1",
+                           "1", "", "", "", "", "Cap", "3", "3"});
+        });
+        open();
+        if (before == "picked") {
+            journal()->clickRow(0);
+        } else if (before == "found") {
+            picker()->setValueText("3/16/2017");
+            workButton(w.get(), "cmdfindbydate", ButtonInput::LeftClick);
+            QCOMPARE(journalIds(), QStringLiteral("3,1")); // of both years, by invoice number
+        }
+        QStringList listed = listColumn(journal(), 0);
+        const QString gone = QString::number(journal()->key(clicked));
+        if (added == 0)
+            QCOMPARE(journal()->text(clicked, 0), gone); // the list has read the row
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute("delete from incoming_delivery_table where ID = ?", {gone}); // as another program would
+        journal()->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        listed.removeOne(gone);
+        QCOMPARE(listColumn(journal(), 0), listed);
+        QVERIFY(messages->shown().isEmpty());
+        if (before == "idle") {
+            messages->expect();
+            deliver("Shirt", "1");
+            QCOMPARE(t->value("select year_today from incoming_delivery_table order by ID desc limit 1"),
+                     workingYear());
+        }
     }
 
     void findWithoutResult()

@@ -203,12 +203,74 @@ private slots:
         QCOMPARE(t->count("product_table"), 3);
     }
 
+    // A stored date text that does not read as a date under the regional settings shows as no date; EDIT then SAVE
+    // keeps the text unless a date is picked. FIND puts the found row's own text behind no date, and ADD starts the
+    // next receipt on the current date and time.
+    void unreadableDateIsKept_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shownBy"); // click or find
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("day first, clicked") << "31/12/2024 9:00:00"
+                                            << "click" << false << "31/12/2024 9:00:00";
+        QTest::newRow("day first, found after another") << "31/12/2024 9:00:00"
+                                                        << "find" << false << "31/12/2024 9:00:00";
+        QTest::newRow("words, clicked") << "end of May"
+                                        << "click" << false << "end of May";
+        QTest::newRow("empty, clicked") << ""
+                                        << "click" << false << "";
+        QTest::newRow("day first, clicked, a date picked") << "31/12/2024 9:00:00"
+                                                           << "click" << true << "4/9/2024";
+    }
+    void unreadableDateIsKept()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shownBy);
+        QFETCH(bool, pick);
+        QFETCH(QString, saved);
+        t->insert("product_table", Stock,
+                  {"W-1", "Able Co", "Washer", "M6", "1", "50", "Washers", "Shelf C", "Back", stored, "INV4",
+                   "on going"}); // ID 4, listed last
+        open();
+        MessageRecorder messages;
+        const QDateTime loaded = w->DateTime->dateTime();
+        if (shownBy == "click") {
+            list()->clickRow(3);
+        } else {
+            list()->clickRow(2); // N-1, no date of its own: FIND must not keep its text for W-1
+            typeInto(w.get(), "txtCategory", "Washers");
+            click(w.get(), "cmdfind");
+        }
+        QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("4"));
+        QVERIFY(w->DateTime->showsNoDate());
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtProdName", "Flat washer");
+        if (pick)
+            w->DateTime->setDate(QDate(2024, 4, 9));
+        saveWithMessage(messages);
+        QCOMPARE(messages.shown().last().text, QStringLiteral("Existing Record has been updated"));
+        QCOMPARE(t->rows("select Name, DatenTime from product_table where ID = 4"),
+                 (QList<QStringList>{{"Flat washer", saved}}));
+
+        // The next receipt does not take the text no date stood for.
+        list()->clickRow(3);
+        click(w.get(), "CMDCANCEL");
+        QVERIFY(!w->DateTime->showsNoDate());
+        click(w.get(), "cmdadd");
+        if (!pick)
+            QVERIFY(w->DateTime->dateTime() >= loaded);
+        typeInto(w.get(), "txtcode", "W-2");
+        saveWithMessage(messages);
+        QCOMPARE(t->value("select DatenTime from product_table where ID = 5"), w->DateTime->valueText());
+    }
+
     void listClickCopiesTheRow()
     {
         open();
-        const QDateTime before = w->DateTime->dateTime();
-        list()->clickRow(2); // N-1, its Date text empty
-        QCOMPARE(w->DateTime->dateTime(), before);
+        list()->clickRow(2); // N-1, its Date text empty: no date, which EDIT keeps
+        QVERIFY(w->DateTime->showsNoDate());
+        QCOMPARE(w->DateTime->valueText(), QString());
         QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
         QCOMPARE(textOf(w.get(), "txtcode"), QStringLiteral("N-1"));
         QCOMPARE(textOf(w.get(), "cmbLocationAlternate"), QStringLiteral("Shelf A"));

@@ -2,6 +2,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmsupplierdelivery.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -29,6 +30,7 @@ const QStringList StockColumns = {"supplier_name", "Category", "qty", "DatenTime
 const QStringList JournalColumns = {"year_today", "dated_on", "supplier_name", "Category",
                                     "Product",    "qty",      "checked_by"};
 const QString NoStockRow = "Choose the item's category from Categories first, so the stock to lower is known.";
+const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 } // namespace
 
 class TestFrmSupplierDelivery : public QObject
@@ -51,6 +53,16 @@ class TestFrmSupplierDelivery : public QObject
     QString qtyOf(int id) { return t->value("select qty from product_table where ID = ?", {id}); }
     QString statusOf(int id) { return t->value("select status from product_table where ID = ?", {id}); }
     QString stockColumn(int column) { return listColumn(stock(), column).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{control<DatePicker>(w.get(), "dtdate")->valueText(), flags(w.get(), Buttons),
+                          flags(w.get(), Fields)};
+        for (const char* name :
+             {"TXTID", "lblyear", "cbosuppliername", "txtCategory", "cmbProduct", "txtquantity", "cbocheckedby"})
+            state << textOf(w.get(), name);
+        return state;
+    }
 
     // ADD, choose the category, type the quantity, SAVE; the two confirmations are expected.
     void issue(const QString& category, const QString& quantity)
@@ -433,21 +445,26 @@ private slots:
         QCOMPARE(qtyOf(3), QStringLiteral("47"));
     }
 
-    // SAVE without a stock row of the shown category writes nothing and asks for a category.
+    // SAVE without a stock row of the shown category writes nothing and asks for a category, or, when another
+    // program deleted or moved the stock row since the choice, says so.
     void saveWithoutStockRowWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("nothing chosen since load") << "load";
-        QTest::newRow("category typed, not chosen") << "type";
-        QTest::newRow("chosen category has no rows") << "norows";
-        QTest::newRow("empty stock table") << "empty";
-        QTest::newRow("stock row deleted since the choice") << "deleted";
-        QTest::newRow("chosen before CANCEL") << "cancel";
-        QTest::newRow("chosen before the last SAVE") << "saved";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing chosen since load") << "load" << NoStockRow;
+        QTest::newRow("category typed, not chosen") << "type" << NoStockRow;
+        QTest::newRow("chosen category has no rows") << "norows" << NoStockRow;
+        QTest::newRow("empty stock table") << "empty" << NoStockRow;
+        QTest::newRow("stock row deleted since the choice") << "deleted" << ProductGone;
+        QTest::newRow("stock row moved to another category since") << "moved" << ProductGone;
+        QTest::newRow("category typed over the choice") << "retyped" << NoStockRow;
+        QTest::newRow("chosen before CANCEL") << "cancel" << NoStockRow;
+        QTest::newRow("chosen before the last SAVE") << "saved" << NoStockRow;
     }
     void saveWithoutStockRowWritesNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         if (how == "empty")
             t->db().Execute("delete from product_table");
         open();
@@ -466,9 +483,13 @@ private slots:
             t->db().Execute("delete from product_table where Category = 'Nuts'");
             chooseEntry(w.get(), "txtCategory", "Nuts");
             QCOMPARE(stock()->rowCount(), 0);
-        } else if (how == "deleted") {
+        } else if (how == "deleted" || how == "moved") {
             chooseEntry(w.get(), "txtCategory", "Bolts");
-            t->db().Execute("delete from product_table where ID = 3");
+            t->db().Execute(how == "deleted" ? "delete from product_table where ID = 3"
+                                             : "update product_table set Category = 'Nuts' where ID = 3");
+        } else if (how == "retyped") {
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+            typeInto(w.get(), "txtCategory", "Nuts");
         }
         typeInto(w.get(), "txtquantity", "3");
         chooseEntry(w.get(), "cbocheckedby", "Bob");
@@ -478,7 +499,7 @@ private slots:
         click(w.get(), "cmdsave");
 
         QCOMPARE(messages->shown().size(), 1);
-        QCOMPARE(messages->shown()[0].text, NoStockRow);
+        QCOMPARE(messages->shown()[0].text, message);
         QCOMPARE(messages->shown()[0].title, QStringLiteral("Confirmation"));
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("OutGoing_Delivery"), journalRows);
@@ -552,6 +573,61 @@ private slots:
         QCOMPARE(qtyOf(4), QStringLiteral("20"));
         QCOMPARE(qtyOf(3), QStringLiteral("-13"));
         QCOMPARE(statusOf(3), QStringLiteral("need to order"));
+    }
+
+    // A click on a row that another program deleted since its list was filled changes nothing but that list, which
+    // is filled again as it was: the journal, every stock row, or a category's stock rows (the last of them then the
+    // stock row, as a choice of the category makes it).
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("listed"); // journal, stock or category
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QString>("left");     // the IDs the list shows after the click
+        QTest::addColumn<QString>("stockRow"); // txtCategoryid after the click
+        QTest::newRow("journal") << "journal" << 1 << "2"
+                                 << "1";
+        QTest::newRow("every stock row") << "stock" << 2 << "4,3,1"
+                                         << "1";
+        QTest::newRow("a category's stock rows, the stock row") << "category" << 2 << "4,2"
+                                                                << "2";
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(QString, listed);
+        QFETCH(int, clicked);
+        QFETCH(QString, left);
+        QFETCH(QString, stockRow);
+        open();
+        if (listed == "category") {
+            click(w.get(), "cmdadd");
+            chooseEntry(w.get(), "txtCategory", "Bolts");
+            QCOMPARE(stockColumn(11), QStringLiteral("4,2,3"));
+        }
+        ListView* list = listed == "journal" ? journal() : stock();
+        const int idColumn = listed == "journal" ? 0 : 11;
+        const QString gone = QString::number(list->key(clicked));
+        QCOMPARE(list->text(clicked, idColumn), gone); // the list has read the row
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute(QStringLiteral("delete from %1 where ID = ?")
+                            .arg(listed == "journal" ? "OutGoing_Delivery" : "product_table"),
+                        {gone}); // as another program would
+        list->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        QCOMPARE(listColumn(list, idColumn).join(','), left);
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), stockRow);
+        QVERIFY(messages->shown().isEmpty());
+        if (listed == "category") {
+            typeInto(w.get(), "txtquantity", "1");
+            chooseEntry(w.get(), "cbocheckedby", "Bob");
+            messages->expect();
+            messages->expect();
+            click(w.get(), "cmdsave");
+            QCOMPARE(qtyOf(2), QStringLiteral("9"));
+        }
     }
 
     void journalRowClickFillsTheFields()

@@ -4,6 +4,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/statusnotice.h"
 #include "stock/frmsupplierdelivery1.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -31,6 +32,7 @@ const QStringList JournalColumns = {"year_today", "dated_on", "supplier_name", "
                                     "unit",       "article",  "cost_price",    "total_amount", "checked_by"};
 const QString Saved = "New Record has been saved", Updated = "Product Quantity has been updated";
 const QString NoArticle = "Choose the article from Article first, so the stock to raise is known.";
+const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 const QString TooLarge = "The quantity is too large to calculate with, so nothing was saved.";
 } // namespace
 
@@ -52,6 +54,16 @@ class TestFrmSupplierDelivery1 : public QObject
     ListView* journal() { return control<ListView>(w.get(), "ListView1"); }
     QString product(int id) { return t->value("select qty || '|' || status from product_table where ID = ?", {id}); }
     QString journalIds() { return listColumn(journal(), 0).join(','); }
+    // What a list click may change: the picked ID, the working year, the fields and the buttons.
+    QStringList shownState()
+    {
+        QStringList state{control<DatePicker>(w.get(), "dtdate")->valueText(), flags(w.get(), Buttons),
+                          flags(w.get(), Fields)};
+        for (const char* name : {"TXTID", "lblyear", "cbosuppliername", "txtdrnumber", "txtquantity", "txtunit",
+                                 "cboarticle", "txtcostprice", "txttotalamount", "cbocheckedby", "txtarticleid"})
+            state << textOf(w.get(), name);
+        return state;
+    }
     // ADD, the article, the quantity, SAVE with its two confirmations.
     void deliver(const QString& article, const QString& quantity)
     {
@@ -286,20 +298,59 @@ private slots:
         QCOMPARE(product(2), QStringLiteral("42|need to order"));
     }
 
+    // A click on a row that another program deleted since the list was filled changes nothing but the list, whether
+    // the list had read the row before or reads it only when scrolled to; the next delivery gets the working year.
+    void clickOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<int>("added"); // rows of this year added to those of init
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("a row read before") << 0 << 1;
+        QTest::newRow("a row beyond the first page") << 150 << 140;
+    }
+    void clickOnARowDeletedMeanwhile()
+    {
+        QFETCH(int, added);
+        QFETCH(int, clicked);
+        t->db().transaction([&] {
+            for (int i = 0; i < added; ++i)
+                t->insert("supplier_delivery_table", JournalColumns,
+                          {workingYear(), "6/3/2016", "Steelworks", QStringLiteral("DR-5%1").arg(i, 3, 10, QChar('0')),
+                           "1", "pc", "Latch", "4", "4", "Cy"});
+        });
+        open();
+        QStringList listed = listColumn(journal(), 0);
+        const QString gone = QString::number(journal()->key(clicked));
+        const QStringList shown = shownState();
+        showStatusNotice(nullptr, QString());
+
+        t->db().Execute("delete from supplier_delivery_table where ID = ?", {gone}); // as another program would
+        journal()->clickRow(clicked);
+
+        QCOMPARE(shownState(), shown);
+        QCOMPARE(lastStatusNotice(), rowGoneNotice());
+        listed.removeOne(gone);
+        QCOMPARE(listColumn(journal(), 0), listed);
+        QVERIFY(messages->shown().isEmpty());
+        deliver("Hinge", "1");
+        QCOMPARE(t->value("select year_today from supplier_delivery_table order by ID desc limit 1"), workingYear());
+    }
+
     // Without the product row of the article in the box, nothing is written.
     void noArticleInForceWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("never looked up") << "never";
-        QTest::newRow("text changed since") << "changed";
-        QTest::newRow("emptied by the last SAVE") << "saved";
-        QTest::newRow("emptied by CANCEL") << "cancel";
-        QTest::newRow("product deleted since") << "deleted";
-        QTest::newRow("product's article changed since") << "renamed";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("never looked up") << "never" << NoArticle;
+        QTest::newRow("text changed since") << "changed" << NoArticle;
+        QTest::newRow("emptied by the last SAVE") << "saved" << NoArticle;
+        QTest::newRow("emptied by CANCEL") << "cancel" << NoArticle;
+        QTest::newRow("product deleted since") << "deleted" << ProductGone;
+        QTest::newRow("product's article changed since") << "renamed" << ProductGone;
     }
     void noArticleInForceWritesNothing()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         open();
         if (how == "saved") {
             deliver("Latch", "1");
@@ -323,7 +374,7 @@ private slots:
         const int rows = t->count("supplier_delivery_table");
         messages->expect();
         click(w.get(), "cmdsave");
-        QCOMPARE(messages->texts(), QStringList{NoArticle});
+        QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("supplier_delivery_table"), rows);
         QCOMPARE(t->value("select group_concat(qty || status, ',') from product_table"), before);
