@@ -30,6 +30,7 @@ QString quotedValue(const QString& typed);
 template <class Command>
 bool runReported(const QString& action, Command&& command, FailureKind kind = FailureKind::NothingChanged)
 {
+    const ReportingErrors reporting;
     try {
         command();
         return true;
