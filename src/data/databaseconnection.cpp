@@ -8,11 +8,42 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+namespace {
+constexpr int BusyTimeoutMs = 5000;
+int g_oneLockWaitDepth = 0;
+bool g_lockWaitSpent = false;
+
+bool isLockFailure(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+} // namespace
+
+OneLockWait::OneLockWait()
+{
+    ++g_oneLockWaitDepth;
+}
+
+OneLockWait::~OneLockWait()
+{
+    if (--g_oneLockWaitDepth == 0)
+        g_lockWaitSpent = false;
+}
+
 SqlParam SqlParam::recordId(const QString& idText)
 {
     bool ok = false;
     const qint64 id = idText.trimmed().toLongLong(&ok);
     return ok ? SqlParam(id) : SqlParam::null();
+}
+
+SqlParam SqlParam::stored(const StoredValue& value)
+{
+    if (!value)
+        return SqlParam::null();
+    SqlParam param(QString::fromUtf8(*value));
+    param.m_rawBytes = *value;
+    return param;
 }
 
 int ResultSet::columnIndex(const QString& name) const
@@ -98,7 +129,8 @@ void DatabaseConnection::openPath(const QString& path, Mode mode)
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    m_busyTimeout = BusyTimeoutMs;
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
     registerTextRules(m_db);
     try {
         const QString readOnly = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
@@ -153,6 +185,8 @@ void DatabaseConnection::closeHandle()
 
 DatabaseError DatabaseConnection::lastError(int code) const
 {
+    if (g_oneLockWaitDepth > 0 && isLockFailure(code))
+        g_lockWaitSpent = true;
     if (code == SQLITE_READONLY_DBMOVED)
         return DatabaseError(
             QStringLiteral("the database file %1 has been moved or deleted since it was opened").arg(m_path), code);
@@ -173,6 +207,7 @@ sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
         // The window's Open failed (a lock, a missing file): its next command tries again.
         openPath(m_path, m_mode);
     }
+    applyBusyTimeout();
     if (sqlite3_stmt* cached = m_statements.value(statement))
         return cached;
     sqlite3_stmt* stmt = nullptr;
@@ -185,6 +220,15 @@ sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
         throw DatabaseError(QStringLiteral("Empty statement"), SQLITE_MISUSE);
     m_statements.insert(statement, stmt);
     return stmt;
+}
+
+void DatabaseConnection::applyBusyTimeout()
+{
+    const int wanted = g_lockWaitSpent ? 0 : BusyTimeoutMs;
+    if (wanted != m_busyTimeout) {
+        sqlite3_busy_timeout(m_db, wanted);
+        m_busyTimeout = wanted;
+    }
 }
 
 void DatabaseConnection::bind(sqlite3_stmt* stmt, const SqlParams& params)
@@ -204,7 +248,7 @@ void DatabaseConnection::bind(sqlite3_stmt* stmt, const SqlParams& params)
             rc = sqlite3_bind_int64(stmt, i + 1, p.integer());
             break;
         case SqlParam::Kind::Text: {
-            const QByteArray utf8 = p.text().toUtf8();
+            const QByteArray utf8 = p.bytes();
             rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -379,6 +423,14 @@ bool DatabaseConnection::FieldIsNull(const QString& column) const
 {
     requireRow();
     return m_result.isNull(m_row, columnOf(column));
+}
+
+StoredValue DatabaseConnection::FieldValue(const QString& column) const
+{
+    requireRow();
+    int length = 0;
+    const char* bytes = m_result.utf8(m_row, columnOf(column), &length);
+    return bytes ? StoredValue(QByteArray(bytes, length)) : std::nullopt;
 }
 
 void DatabaseConnection::CloseResult()

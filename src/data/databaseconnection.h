@@ -3,6 +3,8 @@
 #include "data/databaseerror.h"
 
 #include <functional>
+#include <optional>
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -12,6 +14,10 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// A cell exactly as the file holds it: its bytes unconverted (another program may have stored text that is not
+// UTF-8), and nothing for NULL. Comparing these, not their decoded text, tells whether a value really changed.
+using StoredValue = std::optional<QByteArray>;
 
 // One value bound to a statement: text unless it is a record ID.
 class SqlParam
@@ -31,19 +37,36 @@ public:
     static SqlParam null() { return SqlParam(); }
     // The ID shown in a box: a whole number, or NULL (matching no row) when the box holds none.
     static SqlParam recordId(const QString& idText);
+    // A value written back exactly as it was read: the same bytes (valid UTF-8 or not), NULL as NULL.
+    static SqlParam stored(const StoredValue& value);
 
     Kind kind() const { return m_kind; }
     const QString& text() const { return m_text; }
     qint64 integer() const { return m_integer; }
+    // The bytes a text binds: its UTF-8, or the stored bytes of a value written back.
+    QByteArray bytes() const { return m_rawBytes ? *m_rawBytes : m_text.toUtf8(); }
 
 private:
     SqlParam() = default;
     Kind m_kind = Kind::Null;
     QString m_text;
+    std::optional<QByteArray> m_rawBytes;
     qint64 m_integer = 0;
 };
 
 using SqlParams = std::vector<SqlParam>;
+
+// While one lives, a statement that fails because another program holds a lock spends the command's one wait: every
+// later statement of the command, on any connection, gives up at once instead of waiting out the busy timeout again.
+// Scopes nest; the outermost one ends the command.
+class OneLockWait
+{
+public:
+    OneLockWait();
+    ~OneLockWait();
+    OneLockWait(const OneLockWait&) = delete;
+    OneLockWait& operator=(const OneLockWait&) = delete;
+};
 
 // The rows of one query, held in memory as UTF-8 text with NULL kept apart from the empty text.
 class ResultSet
@@ -121,6 +144,7 @@ public:
     QString FieldText(const QString& column) const;
     QString FieldText(int position) const;
     bool FieldIsNull(const QString& column) const;
+    StoredValue FieldValue(const QString& column) const;
     void CloseResult();
 
     // A read that leaves the current result set alone and keeps no rows: each row goes to onRow while the
@@ -175,8 +199,11 @@ private:
     void begin();
     void commit();
     void rollback() noexcept;
+    // Sets the busy timeout this statement may wait: none once the current command has waited for a lock.
+    void applyBusyTimeout();
 
     sqlite3* m_db = nullptr;
+    int m_busyTimeout = 0;
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
     bool m_reopen = false; // an Open that failed: the next statement tries again

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 
 std::optional<QString> lookupValue(DatabaseConnection& db, const QString& statement, const SqlParams& params)
 {
@@ -100,8 +99,8 @@ void ChoiceList::lookup()
         if (id)
             m_idBox->setText(*id);
     };
-    // Inside "-", which ignores errors, the lookup its emptying of the box starts ignores them too.
-    if (m_ignoringErrors)
+    // Set off by a command that ignores errors ("-", a list click filling the box), the lookup ignores them too.
+    if (ignoringErrors())
         ignoreErrors(step);
     else
         runReported(QStringLiteral("Looking up %1").arg(quotedValue(m_box->currentText())), step);
@@ -136,7 +135,7 @@ void ChoiceList::removeChoice()
     // Removes the value the text last matched, and only while the text still names it: a text
     // changed or emptied since then removes nothing.
     const QString text = m_box->currentText();
-    const QScopedValueRollback<bool> quiet(m_ignoringErrors, true);
+    const IgnoreErrorsCommand command;
     ignoreErrors([&] {
         m_db.Execute(QStringLiteral("delete from %1 where ID = ? and %2 = ?").arg(m_config.table, m_config.column),
                      {SqlParam::recordId(m_idBox->text()), text});

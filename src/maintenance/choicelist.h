@@ -65,5 +65,4 @@ private:
     QPushButton* m_add;
     QPushButton* m_remove;
     std::function<void()> m_refill;
-    bool m_ignoringErrors = false; // while "-" runs
 };

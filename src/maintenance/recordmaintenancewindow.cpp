@@ -6,6 +6,7 @@
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "platform/multilinetext.h"
+#include "platform/statusnotice.h"
 #include "platform/widgets.h"
 
 #include <QComboBox>
@@ -75,6 +76,7 @@ void RecordMaintenanceWindow::setUp(const Setup& setup, QWidget* entryBlock)
 
 void RecordMaintenanceWindow::Load()
 {
+    const IgnoreErrorsCommand command;
     ignoreErrors([&] { m_db.Open(); });
     ignoreErrors([&] { setState(State::Loaded); });
     ignoreErrors([&] { ClearFields(); });
@@ -170,9 +172,37 @@ void RecordMaintenanceWindow::edit()
         runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
 }
 
-std::optional<SqlParam> RecordMaintenanceWindow::savedValue(const RecordField& field, bool) const
+namespace {
+QString decoded(const StoredValue& value)
 {
-    return SqlParam(fieldText(field.widget));
+    return value ? QString::fromUtf8(*value) : QString();
+}
+} // namespace
+
+const std::optional<StoredValue>* RecordMaintenanceWindow::shownValue(const RecordField& field) const
+{
+    for (size_t i = 0; i < m_setup.fields.size() && i < m_shownRow.size(); ++i)
+        if (m_setup.fields[i].widget == field.widget)
+            return &m_shownRow[i];
+    return nullptr;
+}
+
+void RecordMaintenanceWindow::setShownRow(const std::vector<StoredValue>& stored)
+{
+    m_shownRow.assign(stored.begin(), stored.end());
+}
+
+std::optional<SqlParam> RecordMaintenanceWindow::savedValue(const RecordField& field, bool inserting) const
+{
+    const QString text = fieldText(field.widget);
+    if (!inserting) {
+        // A text another program stored in another encoding shows with replacement marks: a field the user left as
+        // it was shown writes back the stored bytes, not the marks.
+        const std::optional<StoredValue>* shown = shownValue(field);
+        if (shown && *shown && text == decoded(**shown))
+            return SqlParam::stored(**shown);
+    }
+    return SqlParam(text);
 }
 
 void RecordMaintenanceWindow::insertRow()
@@ -196,16 +226,21 @@ void RecordMaintenanceWindow::insertRow()
                  params);
 }
 
-RecordMaintenanceWindow::UpdateOutcome RecordMaintenanceWindow::updateRow(std::vector<QString>& current)
+RecordMaintenanceWindow::UpdateOutcome RecordMaintenanceWindow::updateRow(std::vector<StoredValue>& current)
 {
     QStringList columns, assignments;
     SqlParams params;
+    // The guard compares what the window shows and what this SAVE writes: a password hash rewritten meanwhile (the
+    // window never shows it) refuses only a SAVE that writes a new password.
+    std::vector<bool> guarded;
     for (const RecordField& field : m_setup.fields) {
         columns << field.column;
-        if (std::optional<SqlParam> value = savedValue(field, false)) {
+        const std::optional<SqlParam> value = savedValue(field, false);
+        if (value) {
             assignments << field.column + QStringLiteral(" = ?");
             params.push_back(*value);
         }
+        guarded.push_back(!field.writeOnly || value.has_value());
     }
     const SqlParam id = SqlParam::recordId(m_setup.idBox->text());
     params.push_back(id);
@@ -222,10 +257,14 @@ RecordMaintenanceWindow::UpdateOutcome RecordMaintenanceWindow::updateRow(std::v
             return;
         }
         current.clear();
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            current.push_back(m_db.FieldText(int(i)));
+        for (const QString& column : std::as_const(columns))
+            current.push_back(m_db.FieldValue(column));
         m_db.CloseResult();
-        if (!m_shownRow.empty() && current != m_shownRow) {
+        // Stored bytes, not their decoded text: two texts that decode alike may differ in the file.
+        bool changed = false;
+        for (size_t i = 0; i < m_shownRow.size() && i < current.size(); ++i)
+            changed = changed || (guarded[i] && m_shownRow[i] != std::optional<StoredValue>(current[i]));
+        if (changed) {
             outcome = UpdateOutcome::Changed;
             return;
         }
@@ -241,7 +280,7 @@ void RecordMaintenanceWindow::save()
 {
     const bool inserting = EditMode == 0;
     UpdateOutcome outcome = UpdateOutcome::Saved;
-    std::vector<QString> current;
+    std::vector<StoredValue> current;
     const bool ran =
         runReported(inserting ? QStringLiteral("Saving the new record") : QStringLiteral("Saving the record"), [&] {
             if (inserting)
@@ -259,9 +298,9 @@ void RecordMaintenanceWindow::save()
         MessageBox::warning(RecordChangedMessage);
         for (size_t i = 0; i < current.size(); ++i) {
             const RecordField& field = m_setup.fields[i];
-            ignoreErrors([&] { setFieldText(field.widget, field.writeOnly ? QString() : current[i]); });
+            ignoreErrors([&] { setFieldText(field.widget, field.writeOnly ? QString() : decoded(current[i])); });
         }
-        rememberShownRow(current);
+        setShownRow(current);
         setState(State::Selected);
         runRefreshReported(QStringLiteral("Refreshing the list"), [&] { FillList(); });
         return;
@@ -334,10 +373,10 @@ void RecordMaintenanceWindow::find()
         found = !m_db.AtEnd();
         if (found) {
             // Every column SAVE writes, as stored now, whichever of them the window shows.
-            std::vector<QString> values;
+            std::vector<StoredValue> values;
             for (const RecordField& field : m_setup.fields)
-                values.push_back(m_db.FieldText(field.column));
-            rememberShownRow(std::move(values));
+                values.push_back(m_db.FieldValue(field.column));
+            setShownRow(values);
             showFoundRow();
         }
     });
@@ -377,38 +416,63 @@ std::optional<QString> RecordMaintenanceWindow::listValue(int row, const QString
 
 void RecordMaintenanceWindow::showListRow(int row)
 {
-    const QString id = listValue(row, m_setup.idColumn).value_or(QString());
+    // The row as stored now, found by the list's own key: the list may be older than the file, and a row another
+    // program deleted since it was filled shows empty cells that must not reach the fields.
+    const size_t count = m_setup.fields.size();
+    std::vector<std::optional<StoredValue>> stored(count);
+    QString id;
+    bool exists = false;
+    const bool read = ignoreErrors([&] {
+        m_db.Query(QStringLiteral("select * from %1 where rowid = ?").arg(m_setup.table),
+                   {SqlParam(ListView1->key(row))});
+        exists = !m_db.AtEnd();
+        if (!exists)
+            return;
+        id = m_db.FieldText(m_setup.idColumn);
+        for (size_t i = 0; i < count; ++i)
+            ignoreErrors([&] { stored[i] = m_db.FieldValue(m_setup.fields[i].column); });
+        m_db.CloseResult();
+    });
+    if (read && !exists) {
+        listRowGone();
+        return;
+    }
+    if (!read) // another program's lock, say: the fields show the list row, and SAVE checks it against the file
+        id = listValue(row, m_setup.idColumn).value_or(QString());
     ignoreErrors([&] { m_setup.idBox->setText(id); });
 
-    // Columns the list does not show come from the stored row.
-    std::vector<QString> stored(m_setup.fields.size());
-    bool needStored = false;
-    for (const RecordField& field : m_setup.fields)
-        needStored = needStored || !listValue(row, field.column);
-    if (needStored) {
-        ignoreErrors([&] {
-            m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_setup.table, m_setup.idColumn),
-                       {SqlParam::recordId(id)});
-            for (size_t i = 0; i < m_setup.fields.size(); ++i)
-                ignoreErrors([&] { stored[i] = m_db.FieldText(m_setup.fields[i].column); });
-        });
+    // The list's text where it has the column, else the stored one. A list text older than the file is shown but
+    // not taken for the stored value, so EDIT's SAVE refuses and shows the row anew.
+    std::vector<QString> values(count);
+    m_shownRow.assign(count, std::nullopt);
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<QString> listed = listValue(row, m_setup.fields[i].column);
+        const std::optional<StoredValue>& value = stored[i];
+        values[i] = listed ? *listed : value ? decoded(*value) : QString();
+        if (value && (!listed || *listed == decoded(*value)))
+            m_shownRow[i] = *value;
     }
-    // What the fields were given is what the row must still hold when EDIT's SAVE writes: the list may be older
-    // than the stored row.
-    std::vector<QString> values;
-    for (size_t i = 0; i < m_setup.fields.size(); ++i)
-        values.push_back(listValue(row, m_setup.fields[i].column).value_or(stored[i]));
-    for (size_t i = 0; i < m_setup.fields.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const RecordField& field = m_setup.fields[i];
         ignoreErrors([&] { setFieldText(field.widget, field.writeOnly ? QString() : values[i]); });
     }
-    rememberShownRow(std::move(values));
+}
+
+void RecordMaintenanceWindow::listRowGone()
+{
+    m_clickedRowGone = true;
+    ignoreErrors([&] { FillList(); });
+    showStatusNotice(this, rowGoneNotice());
 }
 
 void RecordMaintenanceWindow::listRowClicked(int row)
 {
+    // One command in ignore-errors mode, with the lookups that filling the fields sets off.
+    const IgnoreErrorsCommand command;
+    m_clickedRowGone = false;
     ignoreErrors([&] { showListRow(row); });
-    ignoreErrors([&] { setState(State::Selected); });
+    if (!m_clickedRowGone)
+        ignoreErrors([&] { setState(State::Selected); });
 }
 
 void RecordMaintenanceWindow::cancel()

@@ -102,15 +102,16 @@ protected:
     virtual void showListRow(int row);
     // The value a list row shows for a column; nothing when the list has no such column.
     std::optional<QString> listValue(int row, const QString& column) const;
-    // The value SAVE writes for a field: its text, unless a window writes the column otherwise (a password as its
+    // The value SAVE writes for a field: its text (or, for an edit of a field still showing the value read, that
+    // value's own bytes), unless a window writes the column otherwise (a password as its
     // hash, say). Nothing leaves the column out of the statement. May throw; SAVE then reports it and writes nothing.
     virtual std::optional<SqlParam> savedValue(const RecordField& field, bool inserting) const;
     // Runs inside DELETE's transaction, before the row of the ID box is deleted: a text refuses the delete and is
     // shown as a warning, and nothing is deleted.
     virtual std::optional<QString> deleteRefusal(const SqlParam&) { return std::nullopt; }
-    // The stored values of the row shown, one per field in the fields' order, as they were copied into the fields by
-    // a list click or FIND: EDIT's SAVE writes only while the row still holds them.
-    void rememberShownRow(std::vector<QString> values) { m_shownRow = std::move(values); }
+    // For a window's own showListRow: the clicked row can no longer be read, as another program deleted it since the
+    // list was filled. The click changes nothing in the window; the list is filled again and the status bar says why.
+    void listRowGone();
 
     static QString fieldText(QWidget* field);
     static void setFieldText(QWidget* field, const QString& text);
@@ -138,7 +139,7 @@ private:
     void setState(State state);
     void reset();
     void insertRow();
-    UpdateOutcome updateRow(std::vector<QString>& current);
+    UpdateOutcome updateRow(std::vector<StoredValue>& current);
     // The row was deleted by someone else: say so and refresh.
     void recordGone();
 
@@ -146,5 +147,11 @@ private:
     Setup m_setup;
     QVBoxLayout* m_layout;
     State m_state = State::Loaded;
-    std::vector<QString> m_shownRow;
+    // The row shown, one value per field in the fields' order, as stored when a list click, FIND or a refused SAVE
+    // copied it into the fields; nothing where that is not known (the read failed, or the list showed an older
+    // text). EDIT's SAVE writes only while the row still holds these.
+    std::vector<std::optional<StoredValue>> m_shownRow;
+    bool m_clickedRowGone = false;
+    const std::optional<StoredValue>* shownValue(const RecordField& field) const;
+    void setShownRow(const std::vector<StoredValue>& stored);
 };

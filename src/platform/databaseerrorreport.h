@@ -38,6 +38,7 @@ QString quotedValue(const QString& typed);
 template <class Command>
 bool runReported(const QString& action, Command&& command, FailureKind kind = FailureKind::NothingChanged)
 {
+    const ReportingErrors reporting;
     try {
         command();
         return true;

@@ -2,7 +2,8 @@
 
 namespace {
 int g_memoryFailures = 0;
-}
+int g_ignoringDepth = 0;
+} // namespace
 
 int memoryFailuresSkipped()
 {
@@ -12,4 +13,29 @@ int memoryFailuresSkipped()
 void noteMemoryFailureSkipped()
 {
     ++g_memoryFailures;
+}
+
+bool ignoringErrors()
+{
+    return g_ignoringDepth > 0;
+}
+
+IgnoringErrors::IgnoringErrors()
+{
+    ++g_ignoringDepth;
+}
+
+IgnoringErrors::~IgnoringErrors()
+{
+    --g_ignoringDepth;
+}
+
+ReportingErrors::ReportingErrors() : m_outerDepth(g_ignoringDepth)
+{
+    g_ignoringDepth = 0;
+}
+
+ReportingErrors::~ReportingErrors()
+{
+    g_ignoringDepth = m_outerDepth;
 }

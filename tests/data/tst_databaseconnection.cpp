@@ -8,9 +8,12 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QThread>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -173,6 +176,60 @@ private slots:
             QVERIFY2(e.driverText().contains("locked"), qPrintable(e.driverText()));
         }
         t.db().Execute("ROLLBACK");
+    }
+
+    // Within one command a statement that met another program's lock spends the command's one wait: the next ones
+    // give up at once, on any connection. The next command waits again, and gets through once the lock is gone.
+    void oneLockWaitPerCommand()
+    {
+        TestDatabase t;
+        DatabaseConnection first, second;
+        first.Open();
+        second.Open();
+        t.db().Execute("BEGIN EXCLUSIVE");
+        QElapsedTimer clock;
+        {
+            const OneLockWait command;
+            clock.start();
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, first.Query("select count(*) from customer_table"));
+            QVERIFY2(clock.elapsed() >= 4000, "the first statement waits out the busy timeout");
+            clock.restart();
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, first.Query("select count(*) from supplier_table"));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     second.readRows("select ID from customer_table", {}, [](const RowReader&) {}));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, first.Execute("insert into customer_table (customer_name) "
+                                                                  "values ('x')"));
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        }
+        // The lock goes while the next command's statement waits for it.
+        std::thread release([&] {
+            QThread::msleep(500);
+            t.db().Execute("ROLLBACK");
+        });
+        const OneLockWait next;
+        first.Query("select count(*) from customer_table");
+        release.join();
+        QCOMPARE(first.FieldText(0), QStringLiteral("0"));
+    }
+
+    // A value written back as it was read keeps its bytes, UTF-8 or not, and NULL stays NULL.
+    void storedValuesGoBackByteForByte()
+    {
+        TestDatabase t;
+        DatabaseConnection& db = t.db();
+        db.Execute("insert into customer_table (customer_name, address) values (cast(x'4dfc6c6c6572' as text), "
+                   "null)");
+        db.Query("select customer_name, address, contact_person from customer_table");
+        const StoredValue name = db.FieldValue("customer_name");
+        const StoredValue address = db.FieldValue("ADDRESS");
+        QCOMPARE(name, StoredValue(QByteArray("M\xfcller")));
+        QCOMPARE(address, StoredValue());
+        QCOMPARE(db.FieldText("customer_name"), QString::fromUtf8("M\xfcller")); // decoded, with a replacement mark
+        db.Execute("update customer_table set contact_person = ?, terms = ?",
+                   {SqlParam::stored(name), SqlParam::stored(address)});
+        QCOMPARE(t.value("select hex(contact_person) || '|' || typeof(contact_person) || '|' || typeof(terms) "
+                         "from customer_table"),
+                 QStringLiteral("4DFC6C6C6572|text|null"));
     }
 
     void readsNullApartFromEmptyAndNamesInAnyCase()

@@ -227,6 +227,58 @@ private slots:
         }
     }
 
+    // A text another program stored that is not UTF-8 ("Müllerstr. 5" in Latin-1) shows with a replacement mark. An
+    // EDIT that leaves it alone writes its bytes back unchanged; and the guard compares stored bytes, so other
+    // bytes stored meanwhile that show the same marks still refuse the SAVE.
+    void bytesThatAreNotUtf8SurviveAnEdit_data()
+    {
+        QTest::addColumn<QString>("copiedBy");
+        QTest::addColumn<QByteArray>("meanwhile"); // the address's bytes another program stores before SAVE
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("address"); // stored afterwards
+        QTest::addColumn<QString>("person");
+        const QByteArray latin1("M\xfcllerstr. 5");
+        const QByteArray other("M\xfdllerstr. 5"); // "Mýllerstr. 5", shown alike
+        for (const char* by : {"click", "find"}) {
+            QTest::addRow("%s, untouched", by)
+                << QString(by) << QByteArray() << "Existing Record has been updated" << latin1 << "Anna";
+            QTest::addRow("%s, other bytes meanwhile", by)
+                << QString(by) << other << RecordChangedMessage << other << "Ann";
+        }
+    }
+    void bytesThatAreNotUtf8SurviveAnEdit()
+    {
+        QFETCH(QString, copiedBy);
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, address);
+        QFETCH(QString, person);
+        const auto storeAddress = [&](const QByteArray& bytes) {
+            // Bound as they are, unchecked, as a program that writes Latin-1 stores them.
+            t->db().Execute("update customer_table set address = ? where ID = 1", {SqlParam::stored(bytes)});
+        };
+        storeAddress("M\xfcllerstr. 5");
+        open();
+        MessageRecorder messages;
+        if (copiedBy == "click") {
+            list()->clickRow(1); // Zeta, ID 1
+        } else {
+            typeInto(w.get(), "txtcustomername", "Zeta Traders");
+            click(w.get(), "cmdfind");
+        }
+        QCOMPARE(textOf(w.get(), "txtaddress"), QString::fromUtf8("M\xfcllerstr. 5")); // with its replacement mark
+        click(w.get(), "CMDEDIT");
+        typeInto(w.get(), "txtcontactperson", "Anna");
+        if (!meanwhile.isEmpty())
+            storeAddress(meanwhile);
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(t->value("select hex(address) from customer_table where ID = 1").toLatin1(),
+                 address.toHex().toUpper());
+        QCOMPARE(t->value("select contact_person from customer_table where ID = 1"), person);
+    }
+
     void deleteOfARecordAlreadyGone()
     {
         open();

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(shownDate(), date);
     }
 
-    // A start date that is empty or not a date shows as no date, and EDIT then SAVE keeps the stored text.
+    // A start date that is empty, NULL or not a date shows as no date, and EDIT then SAVE keeps what was stored.
     void unreadableStartDate_data()
     {
         QTest::addColumn<QString>("stored");
@@ -285,7 +285,7 @@ private slots:
         QTest::newRow("empty, kept") << "" << false << "";
         QTest::newRow("not a date, kept") << "sometime in May" << false << "sometime in May";
         QTest::newRow("not a date, picked") << "sometime in May" << true << "4/9/2018";
-        QTest::newRow("NULL, as empty") << QString() << false << "";
+        QTest::newRow("NULL, kept") << QString() << false << "<NULL>";
     }
     void unreadableStartDate()
     {

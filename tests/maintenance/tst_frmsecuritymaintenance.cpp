@@ -517,6 +517,37 @@ private slots:
         verifyNoStoredPasswordShown();
     }
 
+    // The login rewrote the stored password's form (a clear text or weaker hash becomes today's hash) after the
+    // account was shown. The window never shows the hash: an EDIT that leaves the password alone saves, over the
+    // new hash; one that writes a new password is refused, as the password it replaces is not the one shown.
+    void passwordRewrittenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("password left alone") << ""
+                                             << "Existing Record has been updated";
+        QTest::newRow("new password typed") << "new one" << RecordChangedMessage;
+    }
+    void passwordRewrittenMeanwhile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        open();
+        MessageRecorder messages;
+        list()->clickRow(0); // boss, with a clear-text password
+        click(w.get(), "CMDEDIT");
+        w->cboposition->setEditText("Supervisor");
+        typeInto(w.get(), "txtpassword", typed);
+        const QString rewritten = HashPassword(BossPassword);
+        t->db().Execute("update security_tbl set password = ? where user_id = 1", {rewritten});
+        messages.expect();
+        click(w.get(), "cmdsave");
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(stored(1), rewritten);
+        QCOMPARE(t->value("select position from security_tbl where user_id = 1"),
+                 typed.isEmpty() ? QStringLiteral("Supervisor") : QStringLiteral("Administrator"));
+    }
+
     void databaseLockedKeepsInput()
     {
         open();
