@@ -393,7 +393,7 @@ private slots:
         messages.expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].title, QStringLiteral("Database Error"));
+        QCOMPARE(messages.shown()[0].title, QStringLiteral("Error")); // neither failure is the database's
         QCOMPARE(messages.shown()[0].text, "Saving the new record failed. Nothing was changed.\n\n" + reason);
         QCOMPARE(t->count("customer_table"), 2);
         QCOMPARE(textOf(w.get(), "txtcustomername"), QStringLiteral("Kept Ltd"));
