@@ -9,6 +9,7 @@
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
 #include "recordcommands.h"
+#include "stock/frmproductmaintenance.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -60,6 +61,15 @@ WindowCase windowCase(const QString& name)
                 return QStringList{n, "Bolts", "2 Lane", "Bob", "555-2"};
             },
             {"TXTID", "txtsuppliername", "cboclassification", "txtaddress", "txtcontactperson", "txtcontactnumber"}};
+    if (name == "In-Coming") // its list is ordered by category, which names the row here
+        return {[] { return std::make_unique<frmproductmaintenance>(); },
+                "product_table",
+                "ID",
+                {"Category", "code", "Name", "qty"},
+                [](const QString& n) {
+                    return QStringList{n, "C-1", "Widget", "5"};
+                },
+                {"TXTID", "txtCategory", "txtcode", "txtProdName", "txtqty"}};
     return {[] { return std::make_unique<frmsecuritymaintenance>(); },
             "security_tbl",
             "user_id",
@@ -107,7 +117,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("clickedBefore"); // another row was clicked first, so its fields are shown
         QTest::addColumn<int>("deleted");        // the list row deleted and then clicked
-        for (const char* window : {"customer", "employee", "supplier", "account"}) {
+        for (const char* window : {"customer", "employee", "supplier", "account", "In-Coming"}) {
             // The list read the row before it went (two rows: one page), or reads it only at the click (a row far
             // down a long list, whose page was never shown).
             QTest::addRow("%s, idle, row already read", window) << QString(window) << 2 << false << 1;
