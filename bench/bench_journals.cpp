@@ -13,9 +13,10 @@
 //   DIR keeps the databases between runs: "inventory-db demo --rows N", each journal then filled up to N rows;
 //   default /tmp/inventory-bench-journals. Every figure is the median of R fresh processes (default 3). The
 //   databases are never changed: the saves run on a copy.
-#include "app/mdimainmenu.h"
+#include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
+#include "data/programdirectory.h"
 #include "data/schema.h"
 #include "data/textrules.h"
 #include "data/values.h"
@@ -23,11 +24,10 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
-#include "platform/programdirectory.h"
-#include "stock/frmcustomerreturn.h"
-#include "stock/frmincomingdeliveries.h"
-#include "stock/frmsupplierdelivery.h"
-#include "stock/frmsupplierdelivery1.h"
+#include "stock/customerdeliveryjournal.h"
+#include "stock/customerreturnjournal.h"
+#include "stock/outgoingwindow.h"
+#include "stock/supplierdeliveryjournal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,7 +104,7 @@ Picks readPicks(const QStringList& values)
 
 struct Program
 {
-    mdimainmenu main;
+    MainWindow main;
     Program()
     {
         main.resize(1600, 1000);
@@ -129,7 +129,7 @@ struct Program
         else if (kind == WindowKind::outgoing)
             main.mnuOutGoing->trigger();
         else
-            main.showChildWindow(kind, mdimainmenu::Errors::Ignore);
+            main.showChildWindow(kind, MainWindow::Errors::Ignore);
         ChildWindow* window = active();
         auto* list = window ? window->findChild<ListView*>(QStringLiteral("ListView1")) : nullptr;
         if (!list)
@@ -189,14 +189,14 @@ int child(const QString& what, const QString& kind, const Picks& picks)
         printFigure("open", ms, rawReads(openReads(kind, year)));
     } else if (what == QLatin1String("keys")) {
         program.open(kind);
-        if (auto* w = program.window<frmincomingdeliveries>()) {
+        if (auto* w = program.window<CustomerDeliveryJournal>()) {
             w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
             printFigure("article", keystroke(w->cboarticle, picks.article));
-        } else if (auto* r = program.window<frmcustomerreturn>()) {
+        } else if (auto* r = program.window<CustomerReturnJournal>()) {
             r->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
             printFigure("customer", keystroke(r->cbocustomername, picks.customer));
             printFigure("delivered", keystroke(r->cboarticle, picks.delivered));
-        } else if (auto* s = program.window<frmsupplierdelivery1>()) {
+        } else if (auto* s = program.window<SupplierDeliveryJournal>()) {
             s->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
             printFigure("article", keystroke(s->cboarticle, picks.article));
         }
@@ -210,7 +210,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
             });
             printFigure(name, ms, rawReads({rawKeyRead}));
         };
-        if (auto* w = program.window<frmincomingdeliveries>()) {
+        if (auto* w = program.window<CustomerDeliveryJournal>()) {
             w->txtinvoiceno->setText(picks.invoice);
             find(
                 w->findChild<ListView*>(QStringLiteral("ListView1")), "byinvoice", [&] { w->invoicePrefill(); },
@@ -224,7 +224,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
                 [&] { w->findByDate(); },
                 QStringLiteral("select rowid from incoming_delivery_table where dated_on = %1 order by invoice_no, ID")
                     .arg(literal(picks.incomingDate)));
-        } else if (auto* r = program.window<frmcustomerreturn>()) {
+        } else if (auto* r = program.window<CustomerReturnJournal>()) {
             r->txtsalesret->setText(picks.salesReturn);
             find(
                 r->findChild<ListView*>(QStringLiteral("ListView1")), "bysalesreturn", [&] { r->salesReturnPrefill(); },
@@ -238,7 +238,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
                 [&] { r->findByDate(); },
                 QStringLiteral("select rowid from customer_return_table where dated_on = %1 order by sales_ret_no, ID")
                     .arg(literal(picks.returnDate)));
-        } else if (auto* s = program.window<frmsupplierdelivery1>()) {
+        } else if (auto* s = program.window<SupplierDeliveryJournal>()) {
             s->txtdrnumber->setText(picks.dr);
             find(
                 s->findChild<ListView*>(QStringLiteral("ListView1")), "bydr", [&] { s->drPrefill(); },
@@ -251,7 +251,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
                 [&] { s->findByDate(); },
                 QStringLiteral("select rowid from supplier_delivery_table where dated_on = %1 order by dr_number, ID")
                     .arg(literal(picks.supplierDate)));
-        } else if (auto* o = program.window<frmsupplierdelivery>()) {
+        } else if (auto* o = program.window<OutGoingWindow>()) {
             o->dtdate->setValueText(picks.outgoingDate);
             find(
                 o->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { o->datePrefill(); },
@@ -295,8 +295,8 @@ int child(const QString& what, const QString& kind, const Picks& picks)
             QElapsedTimer timer;
             timer.start();
             const JournalWindow::StockResult result = kind == WindowKind::customerDelivery
-                                                          ? program.window<frmincomingdeliveries>()->writeDelivery()
-                                                          : program.window<frmsupplierdelivery1>()->writeDelivery();
+                                                          ? program.window<CustomerDeliveryJournal>()->writeDelivery()
+                                                          : program.window<SupplierDeliveryJournal>()->writeDelivery();
             movement.push_back(elapsedMs(timer));
             if (result.outcome != JournalWindow::StockOutcome::Saved)
                 return 1;

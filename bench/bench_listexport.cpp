@@ -7,10 +7,10 @@
 //   DIR keeps the databases between runs (made with "inventory-db demo --rows N", shared with bench_windows);
 //   default /tmp/inventory-bench. Every figure is the median of R exports (default 3) in one process.
 #include "app/windowcatalog.h"
+#include "data/programdirectory.h"
 #include "platform/childwindow.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
-#include "platform/programdirectory.h"
 
 #include <algorithm>
 #include <cstdio>

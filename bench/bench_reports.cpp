@@ -3,7 +3,7 @@
 // Usage: bench_reports DATABASE [RUNS]   (the database is copied; the original is never changed)
 // Make one with: inventory-db demo --rows 100000 --file /tmp/big.mdb
 #include "data/databaseconnection.h"
-#include "platform/programdirectory.h"
+#include "data/programdirectory.h"
 #include "reports/datareports.h"
 #include "reports/reportcommand.h"
 #include "reports/reportpageview.h"

@@ -12,18 +12,18 @@
 //   DIR keeps the databases between runs (made with "inventory-db demo --rows N"); default /tmp/inventory-bench.
 //   Every figure is the median of R fresh processes (default 3). The databases are never changed: SAVE runs on
 //   a copy.
-#include "app/mdimainmenu.h"
+#include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
-#include "inquiry/frmproduct.h"
+#include "data/programdirectory.h"
+#include "inquiry/productinquirywindow.h"
 #include "platform/childwindow.h"
 #include "platform/entrychoice.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
-#include "platform/programdirectory.h"
-#include "stock/frmproductmaintenance.h"
-#include "stock/frmproductmaintenance1.h"
-#include "stock/frmsupplierdelivery.h"
+#include "stock/incomingwindow.h"
+#include "stock/olderproductwindow.h"
+#include "stock/outgoingwindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +55,7 @@ namespace {
 
 struct Program
 {
-    mdimainmenu main;
+    MainWindow main;
     Program()
     {
         main.resize(1600, 1000);
@@ -108,7 +108,7 @@ double openWindow(Program& program, const QString& kind)
     else if (kind == WindowKind::product)
         emit program.main.mnuProd->aboutToShow();
     else
-        program.main.showChildWindow(kind, mdimainmenu::Errors::Report);
+        program.main.showChildWindow(kind, MainWindow::Errors::Report);
     ChildWindow* window = program.active();
     auto* list = window ? window->findChild<ListView*>(QStringLiteral("ListView1")) : nullptr;
     if (!list)
@@ -221,7 +221,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         }
     } else if (what == QLatin1String("save") && kind == WindowKind::incoming) {
         openWindow(program, kind);
-        auto* w = program.window<frmproductmaintenance>();
+        auto* w = program.window<InComingWindow>();
         w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
         w->txtcode->setText(QStringLiteral("BENCH-1"));
         w->txtqty->setText(QStringLiteral("5"));
@@ -232,7 +232,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         printFigure("save", ms, rawReads(openKeys(kind)));
     } else if (what == QLatin1String("save") && kind == WindowKind::outgoing) {
         openWindow(program, kind);
-        auto* w = program.window<frmsupplierdelivery>();
+        auto* w = program.window<OutGoingWindow>();
         w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
         QElapsedTimer timer;
         timer.start();
@@ -258,7 +258,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         printFigure("save", ms, rawReads(openKeys(kind)));
     } else if (what == QLatin1String("keystroke")) {
         openWindow(program, WindowKind::incoming);
-        QLineEdit* edit = program.window<frmproductmaintenance>()->txtCategory->lineEdit();
+        QLineEdit* edit = program.window<InComingWindow>()->txtCategory->lineEdit();
         edit->setText(category.left(category.size() - 1).toLower());
         const QString last = category.right(1).toLower();
         QElapsedTimer timer;
@@ -270,7 +270,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         printFigure("keystroke", elapsedMs(timer) / 1000.0);
     } else if (what == QLatin1String("articlekey")) {
         openWindow(program, WindowKind::olderProduct);
-        auto* w = program.window<frmproductmaintenance1>();
+        auto* w = program.window<OlderProductWindow>();
         w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
         QLineEdit* edit = w->txtarticle->lineEdit();
         edit->setText(category.left(category.size() - 1).toLower());
@@ -285,7 +285,7 @@ int child(const QString& what, const QString& kind, const QString& category)
     } else if (what == QLatin1String("cascade")) {
         // category names the product to choose; each step chooses the first entry of the box it fills.
         openWindow(program, WindowKind::product);
-        auto* w = program.window<frmProduct>();
+        auto* w = program.window<ProductInquiryWindow>();
         auto* list = w->findChild<ListView*>(QStringLiteral("ListView1"));
         const QString product = QStringLiteral("'%1'").arg(QString(category).replace('\'', "''"));
         PaintWatch watch(list->viewport());

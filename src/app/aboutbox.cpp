@@ -1,4 +1,4 @@
-#include "app/frmsysteminformation.h"
+#include "app/aboutbox.h"
 
 #include "app/shellart.h"
 #include "platform/widgets.h"
@@ -19,7 +19,7 @@ QLabel* placedLabel(const QString& objectName, const QString& text, const QFont&
 }
 } // namespace
 
-frmsysteminformation::frmsysteminformation(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {

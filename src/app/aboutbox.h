@@ -7,11 +7,11 @@ class QLabel;
 
 // The about box: a fixed dialog with a picture, the rights notice, the licensee and the legal notice.
 // It closes only through its close box, which destroys it.
-class frmsysteminformation : public QWidget
+class AboutBox : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmsysteminformation(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     QLabel* Picture1;
     QLabel* Label4;

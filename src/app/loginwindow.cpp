@@ -1,8 +1,8 @@
-#include "app/frmsecurity.h"
+#include "app/loginwindow.h"
 
-#include "app/mdimainmenu.h"
-#include "app/passwords.h"
+#include "app/mainwindow.h"
 #include "app/shellart.h"
+#include "data/passwords.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/messagebox.h"
 #include "platform/widgets.h"
@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmsecurity::frmsecurity(QWidget* parent)
+LoginWindow::LoginWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -45,8 +45,8 @@ frmsecurity::frmsecurity(QWidget* parent)
         button->setDefault(false);
         button->setMinimumWidth(110);
     }
-    connect(cmdok, &QPushButton::clicked, this, &frmsecurity::cmdok_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmsecurity::cmdcancel_Click);
+    connect(cmdok, &QPushButton::clicked, this, &LoginWindow::cmdok_Click);
+    connect(cmdcancel, &QPushButton::clicked, this, &LoginWindow::cmdcancel_Click);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
@@ -78,9 +78,9 @@ frmsecurity::frmsecurity(QWidget* parent)
     centreOnScreen(this);
 }
 
-frmsecurity::~frmsecurity() = default;
+LoginWindow::~LoginWindow() = default;
 
-bool frmsecurity::Load()
+bool LoginWindow::Load()
 {
     try {
         m_db.Open();
@@ -95,7 +95,7 @@ bool frmsecurity::Load()
     return false;
 }
 
-void frmsecurity::cmdok_Click()
+void LoginWindow::cmdok_Click()
 {
     const QString typedName = txtusername->text();
     const QString typedPassword = txtpassword->text();
@@ -148,28 +148,28 @@ void frmsecurity::cmdok_Click()
     runReported(tr("Opening the main window"), [&] { enterMainWindow(account->userName, account->position); });
 }
 
-void frmsecurity::enterMainWindow(const QString& userName, const QString& position)
+void LoginWindow::enterMainWindow(const QString& userName, const QString& position)
 {
-    auto main = std::make_unique<mdimainmenu>();
+    auto main = std::make_unique<MainWindow>();
     // The login stays hidden for the rest of the run; it keeps no password.
     txtpassword->clear();
     hide();
     m_main = std::move(main);
-    connect(m_main.get(), &mdimainmenu::programEnd, this, &frmsecurity::programEnd);
+    connect(m_main.get(), &MainWindow::programEnd, this, &LoginWindow::programEnd);
     m_main->Load();
     m_main->showMaximized();
     m_main->statusPanel(3)->setText(QStringLiteral("Currently Login: ") + userName);
     m_main->setAccount(userName, position);
 }
 
-void frmsecurity::cmdcancel_Click()
+void LoginWindow::cmdcancel_Click()
 {
     txtusername->clear();
     txtpassword->clear();
     emit programEnd();
 }
 
-void frmsecurity::closeEvent(QCloseEvent* event)
+void LoginWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit programEnd();

@@ -7,21 +7,21 @@
 
 class QLineEdit;
 class QPushButton;
-class mdimainmenu;
+class MainWindow;
 
 // The login: checks a user name and password against security_tbl and hands over to the main window.
 // Hidden, never closed, after a successful login.
-class frmsecurity : public QWidget
+class LoginWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmsecurity(QWidget* parent = nullptr);
-    ~frmsecurity() override;
+    explicit LoginWindow(QWidget* parent = nullptr);
+    ~LoginWindow() override;
 
     // Opens the connection; on failure shows the driver's text and returns false (the program cannot run).
     bool Load();
     // The main window, once a login succeeded.
-    mdimainmenu* mainWindow() const { return m_main.get(); }
+    MainWindow* mainWindow() const { return m_main.get(); }
 
     QLineEdit* txtusername;
     QLineEdit* txtpassword;
@@ -41,5 +41,5 @@ private:
     void enterMainWindow(const QString& userName, const QString& position);
 
     DatabaseConnection m_db;
-    std::unique_ptr<mdimainmenu> m_main;
+    std::unique_ptr<MainWindow> m_main;
 };

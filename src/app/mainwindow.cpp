@@ -1,6 +1,6 @@
-#include "app/mdimainmenu.h"
+#include "app/mainwindow.h"
 
-#include "app/frmsysteminformation.h"
+#include "app/aboutbox.h"
 #include "app/shellart.h"
 #include "platform/buttonmnemonics.h"
 #include "platform/childwindow.h"
@@ -47,9 +47,9 @@ private:
 };
 
 // A step of a menu command. Even a reporting command lets no failure through to the event loop.
-template <class Step> bool runStep(mdimainmenu::Errors errors, const QString& action, Step&& step)
+template <class Step> bool runStep(MainWindow::Errors errors, const QString& action, Step&& step)
 {
-    if (errors == mdimainmenu::Errors::Ignore)
+    if (errors == MainWindow::Errors::Ignore)
         return ignoreErrors(step);
     bool done = false;
     ignoreErrors([&] { done = runReported(action, step); });
@@ -98,7 +98,7 @@ QString clockCaption(const QTime& time, const QLocale& locale)
              time.hour() < 12 ? locale.amText() : locale.pmText());
 }
 
-mdimainmenu::mdimainmenu(ChildWindowFactory factory, QWidget* parent)
+MainWindow::MainWindow(ChildWindowFactory factory, QWidget* parent)
     : QMainWindow(parent), m_factory(std::move(factory)), m_mdiArea(new Workspace(this))
 {
     setObjectName(QStringLiteral("mdimainmenu"));
@@ -116,16 +116,16 @@ mdimainmenu::mdimainmenu(ChildWindowFactory factory, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &mdimainmenu::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     // The size and place it takes when restored from maximised.
     resize(1024, 700);
     centreOnScreen(this);
 }
 
-mdimainmenu::~mdimainmenu() = default;
+MainWindow::~MainWindow() = default;
 
-void mdimainmenu::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
     const auto show = [this](QAction* action, const QString& kind, Errors errors) {
@@ -181,10 +181,10 @@ void mdimainmenu::buildMenus()
 
     mnuabout = addMenu(bar, "mnuabout", QStringLiteral("&ABOUT        "));
     mnusysteminformation = addCommand(mnuabout, "mnusysteminformation", QStringLiteral("Sy&stem Information"));
-    connect(mnusysteminformation, &QAction::triggered, this, &mdimainmenu::showSystemInformation);
+    connect(mnusysteminformation, &QAction::triggered, this, &MainWindow::showSystemInformation);
 
     mnuexit = addCommand(bar, "mnuexit", QStringLiteral("&LOG-OFF"));
-    connect(mnuexit, &QAction::triggered, this, &mdimainmenu::logOff);
+    connect(mnuexit, &QAction::triggered, this, &MainWindow::logOff);
 }
 
 namespace {
@@ -199,7 +199,7 @@ int panelStretch(int index)
 }
 } // namespace
 
-void mdimainmenu::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -240,13 +240,13 @@ void mdimainmenu::buildStatusBar()
     });
 }
 
-QLabel* mdimainmenu::statusPanel(int number) const
+QLabel* MainWindow::statusPanel(int number) const
 {
     Q_ASSERT(number >= 1 && number <= 3);
     return m_panels[number - 1];
 }
 
-void mdimainmenu::Load()
+void MainWindow::Load()
 {
     ignoreErrors([&] { m_db.Open(); });
     // Written once: the panel keeps the day of the login even past midnight.
@@ -254,19 +254,19 @@ void mdimainmenu::Load()
     Timer1->start();
 }
 
-void mdimainmenu::Timer1_Timer()
+void MainWindow::Timer1_Timer()
 {
     statusPanel(2)->setText(clockCaption(QTime::currentTime()));
 }
 
-void mdimainmenu::setAccount(const QString& userName, const QString& position)
+void MainWindow::setAccount(const QString& userName, const QString& position)
 {
     m_userName = userName;
     m_position = position;
     mnusecurity->setEnabled(securityAllowed(position));
 }
 
-bool mdimainmenu::securityAllowed(const QString& position)
+bool MainWindow::securityAllowed(const QString& position)
 {
     if (position.compare(Administrator, Qt::CaseInsensitive) == 0)
         return true;
@@ -281,7 +281,7 @@ bool mdimainmenu::securityAllowed(const QString& position)
     return !administratorExists;
 }
 
-void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
+void MainWindow::showChildWindow(const QString& kind, Errors errors)
 {
     QPointer<QMdiSubWindow> frame = m_children.value(kind);
     const bool opening = !frame || !frame->isVisible();
@@ -318,23 +318,23 @@ void mdimainmenu::showChildWindow(const QString& kind, Errors errors)
             child->focusFirstField();
 }
 
-void mdimainmenu::showSystemInformation()
+void MainWindow::showSystemInformation()
 {
     if (!m_about)
-        m_about = new frmsysteminformation(this);
+        m_about = new AboutBox(this);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
 }
 
-void mdimainmenu::logOff()
+void MainWindow::logOff()
 {
     if (MessageBox::askYesNo(QStringLiteral("Log out from the system?"), QStringLiteral("Log Out"),
                              MessageBox::Icon::Information))
         emit programEnd();
 }
 
-void mdimainmenu::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit programEnd();

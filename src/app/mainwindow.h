@@ -18,7 +18,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTime;
 class QTimer;
-class frmsysteminformation;
+class AboutBox;
 
 // Makes the window of a kind, or nullptr when there is none.
 using ChildWindowFactory = std::function<ChildWindow*(const QString& kind)>;
@@ -29,7 +29,7 @@ QString dateCaption(const QDate& date, const QLocale& locale = QLocale());
 QString clockCaption(const QTime& time, const QLocale& locale = QLocale());
 
 // The frame of the program after login: the menu that shows every child window, and the status bar.
-class mdimainmenu : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -40,8 +40,8 @@ public:
         Report
     };
 
-    explicit mdimainmenu(ChildWindowFactory factory = createChildWindow, QWidget* parent = nullptr);
-    ~mdimainmenu() override;
+    explicit MainWindow(ChildWindowFactory factory = createChildWindow, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Opens the window's connection, writes the date panel and starts the clock.
     void Load();
@@ -106,7 +106,7 @@ private:
     QMdiArea* m_mdiArea;
     QLabel* m_panels[3];
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
-    QPointer<frmsysteminformation> m_about;
+    QPointer<AboutBox> m_about;
     QString m_userName;
     QString m_position;
 };

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/frmsecurity.h"
+#include "app/loginwindow.h"
 #include "app/shellart.h"
 #include "data/databaseconnection.h"
 #include "data/databaselock.h"
@@ -154,10 +154,10 @@ int runProgram(QApplication& app)
             return 1;
     }
 
-    frmsecurity login;
+    LoginWindow login;
     if (!login.Load())
         return 1;
-    QObject::connect(&login, &frmsecurity::programEnd, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&login, &LoginWindow::programEnd, &app, [] { QCoreApplication::exit(0); });
     login.show();
     return app.exec();
 }

@@ -1,43 +1,43 @@
 #include "app/windowcatalog.h"
 
-#include "inquiry/frmproduct.h"
-#include "inquiry/frmstockonhand.h"
-#include "maintenance/frmcustomermaintenance.h"
-#include "maintenance/frmemployeesmaintenance.h"
-#include "maintenance/frmsecuritymaintenance.h"
-#include "maintenance/frmsuppliermaintenance.h"
-#include "stock/frmcustomerreturn.h"
-#include "stock/frmincomingdeliveries.h"
-#include "stock/frmproductmaintenance.h"
-#include "stock/frmproductmaintenance1.h"
-#include "stock/frmsupplierdelivery.h"
-#include "stock/frmsupplierdelivery1.h"
+#include "inquiry/productinquirywindow.h"
+#include "inquiry/stockonhandwindow.h"
+#include "maintenance/accountwindow.h"
+#include "maintenance/customerwindow.h"
+#include "maintenance/employeewindow.h"
+#include "maintenance/supplierwindow.h"
+#include "stock/customerdeliveryjournal.h"
+#include "stock/customerreturnjournal.h"
+#include "stock/incomingwindow.h"
+#include "stock/olderproductwindow.h"
+#include "stock/outgoingwindow.h"
+#include "stock/supplierdeliveryjournal.h"
 
 ChildWindow* createChildWindow(const QString& kind)
 {
     if (kind == WindowKind::outgoing)
-        return new frmsupplierdelivery;
+        return new OutGoingWindow;
     if (kind == WindowKind::incoming)
-        return new frmproductmaintenance;
+        return new InComingWindow;
     if (kind == WindowKind::customerDelivery)
-        return new frmincomingdeliveries;
+        return new CustomerDeliveryJournal;
     if (kind == WindowKind::customerReturn)
-        return new frmcustomerreturn;
+        return new CustomerReturnJournal;
     if (kind == WindowKind::supplierDelivery)
-        return new frmsupplierdelivery1;
+        return new SupplierDeliveryJournal;
     if (kind == WindowKind::olderProduct)
-        return new frmproductmaintenance1;
+        return new OlderProductWindow;
     if (kind == WindowKind::product)
-        return new frmProduct;
+        return new ProductInquiryWindow;
     if (kind == WindowKind::stockOnHand)
-        return new frmstockonhand;
+        return new StockOnHandWindow;
     if (kind == WindowKind::customer)
-        return new frmcustomermaintenance;
+        return new CustomerWindow;
     if (kind == WindowKind::employee)
-        return new frmemployeesmaintenance;
+        return new EmployeeWindow;
     if (kind == WindowKind::security)
-        return new frmsecuritymaintenance;
+        return new AccountWindow;
     if (kind == WindowKind::supplier)
-        return new frmsuppliermaintenance;
+        return new SupplierWindow;
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #include "data/databaseconnection.h"
 
+#include "data/programdirectory.h"
 #include "data/schemaupgrade.h"
-#include "platform/programdirectory.h"
 
 #include <QFile>
 #include <QFileInfo>

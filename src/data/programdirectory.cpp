@@ -1,4 +1,4 @@
-#include "platform/programdirectory.h"
+#include "data/programdirectory.h"
 
 #include <QCoreApplication>
 

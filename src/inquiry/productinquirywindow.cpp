@@ -1,4 +1,4 @@
-#include "inquiry/frmproduct.h"
+#include "inquiry/productinquirywindow.h"
 
 #include "inquiry/storedtextlabel.h"
 #include "platform/databaseerrorreport.h"
@@ -148,7 +148,7 @@ enum ListColumn
 
 } // namespace
 
-frmProduct::frmProduct(QWidget* parent)
+ProductInquiryWindow::ProductInquiryWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Product Maintenance"),
                               {QStringLiteral("Date"), QStringLiteral("Code"), QStringLiteral("Name"),
                                QStringLiteral("Description"), QStringLiteral("Supplier Name"),
@@ -228,15 +228,15 @@ frmProduct::frmProduct(QWidget* parent)
     listFrame->setAutoFillBackground(true);
     applyShadow(listFrame);
 
-    connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &frmProduct::productChosen);
-    connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &frmProduct::subProductChosen);
-    connect(EntryChoice::of(cmbSubAsmbly), &EntryChoice::chosen, this, &frmProduct::subAssemblyChosen);
+    connect(EntryChoice::of(cmbProduct), &EntryChoice::chosen, this, &ProductInquiryWindow::productChosen);
+    connect(EntryChoice::of(cmbSubProd), &EntryChoice::chosen, this, &ProductInquiryWindow::subProductChosen);
+    connect(EntryChoice::of(cmbSubAsmbly), &EntryChoice::chosen, this, &ProductInquiryWindow::subAssemblyChosen);
     // A click first makes sure that its row still exists.
     disconnect(ListView1, &ListView::rowClicked, this, &RecordMaintenanceWindow::listRowClicked);
-    connect(ListView1, &ListView::rowClicked, this, &frmProduct::rowClicked);
+    connect(ListView1, &ListView::rowClicked, this, &ProductInquiryWindow::rowClicked);
 }
 
-void frmProduct::loadFills()
+void ProductInquiryWindow::loadFills()
 {
     // Each name once, ascending; grouping by the name gives the distinct names through the index that
     // skips the rows without one.
@@ -246,30 +246,30 @@ void frmProduct::loadFills()
                      QStringLiteral("Prod_Name"));
 }
 
-void frmProduct::listRows(const QString& statement, const SqlParams& params)
+void ProductInquiryWindow::listRows(const QString& statement, const SqlParams& params)
 {
     fillListView(ListView1, db(), statement, setup().listColumns, params);
     m_listStatement = statement;
     m_listParams = params;
 }
 
-void frmProduct::FillList()
+void ProductInquiryWindow::FillList()
 {
     listRows(setup().listQuery, {});
 }
 
-void frmProduct::clearStockPanel()
+void ProductInquiryWindow::clearStockPanel()
 {
     for (QLabel* label : {lblStockQty, lblStockLocation, lblStockLocationAlternate})
         label->clear();
 }
 
-void frmProduct::keepBoxTexts()
+void ProductInquiryWindow::keepBoxTexts()
 {
     m_boxTexts = {cmbProduct->currentText(), cmbSubProd->currentText(), cmbSubAsmbly->currentText()};
 }
 
-void frmProduct::restoreBoxText(QComboBox* box)
+void ProductInquiryWindow::restoreBoxText(QComboBox* box)
 {
     const QComboBox* boxes[] = {cmbProduct, cmbSubProd, cmbSubAsmbly};
     for (int i = 0; i < 3; ++i) {
@@ -280,7 +280,7 @@ void frmProduct::restoreBoxText(QComboBox* box)
 
 // Each step reads everything it shows before it changes the window: a read that fails is reported as having
 // changed nothing, and the chosen box goes back to the text it had.
-void frmProduct::productChosen()
+void ProductInquiryWindow::productChosen()
 {
     const SqlParams product{cmbProduct->currentText()};
     const QString rows = QStringLiteral("select * from product_table where Prod_Name = ? order by ID");
@@ -299,7 +299,7 @@ void frmProduct::productChosen()
     keepBoxTexts();
 }
 
-void frmProduct::subProductChosen()
+void ProductInquiryWindow::subProductChosen()
 {
     std::unique_ptr<EntryListModel> subAssemblies;
     const bool read = runReported(QStringLiteral("Listing the sub-assemblies"), [&] {
@@ -317,7 +317,7 @@ void frmProduct::subProductChosen()
     keepBoxTexts();
 }
 
-void frmProduct::subAssemblyChosen()
+void ProductInquiryWindow::subAssemblyChosen()
 {
     const bool read = runReported(QStringLiteral("Listing the sub-assembly's rows"), [&] {
         listRows(QStringLiteral("select * from product_table where Prod_Name = ? and Prod_Sub_Name = ? "
@@ -331,7 +331,7 @@ void frmProduct::subAssemblyChosen()
     keepBoxTexts();
 }
 
-void frmProduct::rowClicked(int row)
+void ProductInquiryWindow::rowClicked(int row)
 {
     bool gone = false;
     ignoreErrors([&] {
@@ -353,7 +353,7 @@ void frmProduct::rowClicked(int row)
     });
 }
 
-void frmProduct::showListRow(int row)
+void ProductInquiryWindow::showListRow(int row)
 {
     // The one row clicked, as the list shows it: nothing is summed over rows of the same code.
     lblStockQty->setText(ListView1->text(row, QtyColumn));
@@ -361,18 +361,18 @@ void frmProduct::showListRow(int row)
     lblStockLocationAlternate->setText(ListView1->text(row, AlternateColumn));
 }
 
-void frmProduct::save()
+void ProductInquiryWindow::save()
 {
     MessageBox::information(QStringLiteral("This window only shows the stock: nothing was saved."));
     cancel();
 }
 
-void frmProduct::remove()
+void ProductInquiryWindow::remove()
 {
     MessageBox::information(QStringLiteral("This window only shows the stock: nothing was deleted."));
 }
 
-void frmProduct::find()
+void ProductInquiryWindow::find()
 {
     MessageBox::information(
         QStringLiteral("This window only shows the stock: choose a product above to list its rows."));

@@ -11,11 +11,11 @@ class QLineEdit;
 // Where a product is stored and how many pieces a stock row holds. The user narrows the stock rows by
 // product, sub-product and sub-assembly; a click on a row shows its quantity and both locations in large
 // type. The window only reads product_table: its maintenance buttons change states, never rows.
-class frmProduct : public RecordMaintenanceWindow
+class ProductInquiryWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmProduct(QWidget* parent = nullptr);
+    explicit ProductInquiryWindow(QWidget* parent = nullptr);
 
     QComboBox* cmbProduct;
     QComboBox* cmbSubProd;

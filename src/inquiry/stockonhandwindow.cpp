@@ -1,4 +1,4 @@
-#include "inquiry/frmstockonhand.h"
+#include "inquiry/stockonhandwindow.h"
 
 #include "data/schema.h"
 #include "platform/databaseerrorreport.h"
@@ -63,7 +63,7 @@ QPushButton* makeLargeButton(const QString& objectName, const QString& caption, 
 
 } // namespace
 
-frmstockonhand::frmstockonhand(QWidget* parent) : ChildWindow(parent)
+StockOnHandWindow::StockOnHandWindow(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmstockonhand"));
     setWindowTitle(QStringLiteral("Stock on Hand"));
@@ -144,14 +144,14 @@ frmstockonhand::frmstockonhand(QWidget* parent) : ChildWindow(parent)
     connect(Command1, &QPushButton::clicked, this,
             [this] { FillStockList(CriticalByCategory, lblneedtopurchase, cmbCategory); });
     connect(Command2, &QPushButton::clicked, this, [this] { FillStockList(OnHandList, lblongoing); });
-    connect(CMDCLEAR, &QPushButton::clicked, this, &frmstockonhand::CMDCLEAR_Click);
-    connect(CMDCLOSE, &QPushButton::clicked, this, &frmstockonhand::CMDCLOSE_Click);
+    connect(CMDCLEAR, &QPushButton::clicked, this, &StockOnHandWindow::CMDCLEAR_Click);
+    connect(CMDCLOSE, &QPushButton::clicked, this, &StockOnHandWindow::CMDCLOSE_Click);
     // Enter in a box runs the FIND beside it.
     connect(cboclass->lineEdit(), &QLineEdit::returnPressed, CMDFINDbyinvoiceno, &QPushButton::click);
     connect(cmbCategory->lineEdit(), &QLineEdit::returnPressed, Command1, &QPushButton::click);
 }
 
-void frmstockonhand::Load()
+void StockOnHandWindow::Load()
 {
     ignoreErrors([&] { m_db.Open(); });
     // NOT INDEXED keeps the table's own row order: a covering index would hand the entries back sorted.
@@ -165,7 +165,7 @@ void frmstockonhand::Load()
     });
 }
 
-void frmstockonhand::FillStockList(const StockListUse& use, const QLabel* statusLabel, const QComboBox* filterBox)
+void StockOnHandWindow::FillStockList(const StockListUse& use, const QLabel* statusLabel, const QComboBox* filterBox)
 {
     runReported(use.action, [&] {
         QString statement = QStringLiteral("select * from product_table where status = ?");
@@ -185,13 +185,13 @@ void frmstockonhand::FillStockList(const StockListUse& use, const QLabel* status
     });
 }
 
-void frmstockonhand::CMDCLEAR_Click()
+void StockOnHandWindow::CMDCLEAR_Click()
 {
     setComboText(cboclass, QString());
     FillStockList(NoStatusList, lblnone);
 }
 
-void frmstockonhand::CMDCLOSE_Click()
+void StockOnHandWindow::CMDCLOSE_Click()
 {
     setComboText(cboclass, QString());
     hideWindow();

@@ -11,11 +11,11 @@ struct StockListUse;
 
 // Read-only inquiry: the stock rows marked for re-ordering (all, by classification or by category),
 // the rows in normal stock, and the rows with no status.
-class frmstockonhand : public ChildWindow
+class StockOnHandWindow : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit frmstockonhand(QWidget* parent = nullptr);
+    explicit StockOnHandWindow(QWidget* parent = nullptr);
 
     void Load() override;
 

@@ -1,6 +1,6 @@
-#include "maintenance/frmsecuritymaintenance.h"
+#include "maintenance/accountwindow.h"
 
-#include "app/passwords.h"
+#include "data/passwords.h"
 #include "platform/fill.h"
 #include "platform/listview.h"
 #include "platform/widgets.h"
@@ -13,7 +13,7 @@ const QString LastAccountMessage =
     QStringLiteral("This is the last account that can log in. Without it nobody could log in to the program, "
                    "so it has not been deleted.");
 
-frmsecuritymaintenance::frmsecuritymaintenance(QWidget* parent)
+AccountWindow::AccountWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Security Maintenance"),
                               {QStringLiteral("User ID"), QStringLiteral("User Name"), QStringLiteral("Password"),
                                QStringLiteral("Position")},
@@ -59,7 +59,7 @@ frmsecuritymaintenance::frmsecuritymaintenance(QWidget* parent)
                  CMDCANCEL, CMDCLOSE});
 }
 
-std::optional<SqlParam> frmsecuritymaintenance::savedValue(const RecordField& field, bool inserting) const
+std::optional<SqlParam> AccountWindow::savedValue(const RecordField& field, bool inserting) const
 {
     if (field.widget != txtpassword)
         return RecordMaintenanceWindow::savedValue(field, inserting);
@@ -69,7 +69,7 @@ std::optional<SqlParam> frmsecuritymaintenance::savedValue(const RecordField& fi
     return SqlParam(HashPassword(txtpassword->text()));
 }
 
-std::optional<QString> frmsecuritymaintenance::deleteRefusal(const SqlParam& id)
+std::optional<QString> AccountWindow::deleteRefusal(const SqlParam& id)
 {
     // Counted inside the delete's transaction, so no other save can come between the count and the delete. An
     // account with no password can never log in and does not count.

@@ -7,11 +7,11 @@ class QLineEdit;
 
 // The user accounts the login accepts: user name, password and position. A password is stored only as its hash,
 // and no stored password ever reaches a box or the list.
-class frmsecuritymaintenance : public RecordMaintenanceWindow
+class AccountWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmsecuritymaintenance(QWidget* parent = nullptr);
+    explicit AccountWindow(QWidget* parent = nullptr);
 
     QLineEdit* txtuserid;
     QLineEdit* txtusername;

@@ -1,4 +1,4 @@
-#include "maintenance/frmcustomermaintenance.h"
+#include "maintenance/customerwindow.h"
 
 #include "maintenance/choicelist.h"
 #include "platform/fill.h"
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-frmcustomermaintenance::frmcustomermaintenance(QWidget* parent)
+CustomerWindow::CustomerWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Customer Maintenance"),
                               {QStringLiteral("ID"), QStringLiteral("Customer Name"), QStringLiteral("Address"),
                                QStringLiteral("Contact Person"), QStringLiteral("Contact Number"),
@@ -65,19 +65,19 @@ frmcustomermaintenance::frmcustomermaintenance(QWidget* parent)
     setTabOrder(txtcontactnumber, txtaddress);
 }
 
-void frmcustomermaintenance::fillNameEntries()
+void CustomerWindow::fillNameEntries()
 {
     fillComboEntries(txtcustomername, db(), QStringLiteral("select * from customer_table order by customer_name"),
                      QStringLiteral("customer_name"));
 }
 
-void frmcustomermaintenance::loadFills()
+void CustomerWindow::loadFills()
 {
     ignoreErrors([&] { custProduct->FillChoices(); });
     ignoreErrors([&] { fillNameEntries(); });
 }
 
-void frmcustomermaintenance::ownRefills()
+void CustomerWindow::ownRefills()
 {
     fillNameEntries();
 }

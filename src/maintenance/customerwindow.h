@@ -9,11 +9,11 @@ class QPlainTextEdit;
 
 // The customers: name, address, contact person and number, with a credit limit and terms carried
 // but not shown; also keeps the product names that Out-Going offers.
-class frmcustomermaintenance : public RecordMaintenanceWindow
+class CustomerWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmcustomermaintenance(QWidget* parent = nullptr);
+    explicit CustomerWindow(QWidget* parent = nullptr);
 
     QLineEdit* TXTID;
     QComboBox* txtcustomername;

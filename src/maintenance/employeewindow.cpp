@@ -1,4 +1,4 @@
-#include "maintenance/frmemployeesmaintenance.h"
+#include "maintenance/employeewindow.h"
 
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
@@ -45,7 +45,7 @@ ChoiceListConfig departmentChoices()
 }
 } // namespace
 
-frmemployeesmaintenance::frmemployeesmaintenance(QWidget* parent)
+EmployeeWindow::EmployeeWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Employee Maintenance"),
                               {QStringLiteral("ID"), QStringLiteral("Employee_Name"), QStringLiteral("Position"),
                                QStringLiteral("Department"), QStringLiteral("Date_Started")},
@@ -98,32 +98,32 @@ frmemployeesmaintenance::frmemployeesmaintenance(QWidget* parent)
     cmdfind->installEventFilter(this);
 }
 
-void frmemployeesmaintenance::ClearFields()
+void EmployeeWindow::ClearFields()
 {
     // The start date stays: the next new employee starts with the date last shown.
     for (QComboBox* box : {txtemployeename, cboposition, txtdepartment})
         setFieldText(box, QString());
 }
 
-void frmemployeesmaintenance::fillNameEntries()
+void EmployeeWindow::fillNameEntries()
 {
     fillComboEntries(txtemployeename, db(), QStringLiteral("select * from employees_table ORDER BY EMPLOYEES_NAME"),
                      QStringLiteral("employees_name"));
 }
 
-void frmemployeesmaintenance::loadFills()
+void EmployeeWindow::loadFills()
 {
     ignoreErrors([&] { fillNameEntries(); });
     ignoreErrors([&] { positions->FillChoices(); });
     ignoreErrors([&] { departments->FillChoices(); });
 }
 
-void frmemployeesmaintenance::ownRefills()
+void EmployeeWindow::ownRefills()
 {
     fillNameEntries();
 }
 
-std::optional<SqlParam> frmemployeesmaintenance::savedValue(const RecordField& field, bool inserting) const
+std::optional<SqlParam> EmployeeWindow::savedValue(const RecordField& field, bool inserting) const
 {
     // A new employee saved while the picker shows no date gets no date, not the text of the employee shown before.
     if (field.widget == dtstarted && inserting && dtstarted->showsNoDate())
@@ -131,20 +131,20 @@ std::optional<SqlParam> frmemployeesmaintenance::savedValue(const RecordField& f
     return RecordMaintenanceWindow::savedValue(field, inserting);
 }
 
-std::optional<QString> frmemployeesmaintenance::employeeValue(const QString& column)
+std::optional<QString> EmployeeWindow::employeeValue(const QString& column)
 {
     return lookupValue(
         db(), QStringLiteral("select %1 from employees_table where employees_name = ? order by ID limit 1").arg(column),
         {txtemployeename->currentText()});
 }
 
-void frmemployeesmaintenance::nameLookup()
+void EmployeeWindow::nameLookup()
 {
     if (const std::optional<QString> position = employeeValue(QStringLiteral("position")))
         setComboText(cboposition, *position);
 }
 
-void frmemployeesmaintenance::pointerLookup()
+void EmployeeWindow::pointerLookup()
 {
     // Only while nothing is being typed or picked: in the adding and editing states the date is the user's, and in
     // the selected state it is the clicked row's, which may not be the first employee of its name.
@@ -157,7 +157,7 @@ void frmemployeesmaintenance::pointerLookup()
     });
 }
 
-bool frmemployeesmaintenance::eventFilter(QObject* watched, QEvent* event)
+bool EmployeeWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cmdfind && event->type() == QEvent::MouseMove)
         pointerLookup();

@@ -9,11 +9,11 @@ class QLineEdit;
 
 // The employees: name, position, department and start date. Position and department are choice lists of their own
 // tables; the names fill the "Checked By" boxes of the stock windows.
-class frmemployeesmaintenance : public RecordMaintenanceWindow
+class EmployeeWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmemployeesmaintenance(QWidget* parent = nullptr);
+    explicit EmployeeWindow(QWidget* parent = nullptr);
 
     void ClearFields() override;
 

@@ -1,4 +1,4 @@
-#include "maintenance/frmsuppliermaintenance.h"
+#include "maintenance/supplierwindow.h"
 
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
@@ -30,7 +30,7 @@ ChoiceListConfig productLineChoices()
 }
 } // namespace
 
-frmsuppliermaintenance::frmsuppliermaintenance(QWidget* parent)
+SupplierWindow::SupplierWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Supplier Maintenance"),
                               {QStringLiteral("ID"), QStringLiteral("Supplier Name"), QStringLiteral("Product Line"),
                                QStringLiteral("Address"), QStringLiteral("Contact Person"),
@@ -88,24 +88,24 @@ frmsuppliermaintenance::frmsuppliermaintenance(QWidget* parent)
             [this] { runReported(QStringLiteral("Looking up the supplier"), [&] { nameLookup(); }); });
 }
 
-void frmsuppliermaintenance::FillChoices()
+void SupplierWindow::FillChoices()
 {
     productLines->FillChoices();
     fillComboEntries(txtsuppliername, db(), QStringLiteral("select * from supplier_table order by supplier_name"),
                      QStringLiteral("supplier_name"));
 }
 
-void frmsuppliermaintenance::loadFills()
+void SupplierWindow::loadFills()
 {
     ignoreErrors([&] { FillChoices(); });
 }
 
-void frmsuppliermaintenance::ownRefills()
+void SupplierWindow::ownRefills()
 {
     FillChoices();
 }
 
-void frmsuppliermaintenance::nameLookup()
+void SupplierWindow::nameLookup()
 {
     const std::optional<QString> productLine = lookupValue(
         db(), QStringLiteral("select product_line from supplier_table where supplier_name = ? order by ID limit 1"),

@@ -9,11 +9,11 @@ class QPlainTextEdit;
 
 // The suppliers: name, product line, address, contact person and number. The product line is a choice list of
 // its own table; a stored supplier's name brings its product line with it.
-class frmsuppliermaintenance : public RecordMaintenanceWindow
+class SupplierWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmsuppliermaintenance(QWidget* parent = nullptr);
+    explicit SupplierWindow(QWidget* parent = nullptr);
 
     // The product-line entries, then the supplier-name entries; both boxes' texts are emptied.
     void FillChoices();

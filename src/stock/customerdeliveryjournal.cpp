@@ -1,4 +1,4 @@
-#include "stock/frmincomingdeliveries.h"
+#include "stock/customerdeliveryjournal.h"
 
 #include "data/schema.h"
 #include "data/values.h"
@@ -48,7 +48,7 @@ QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-frmincomingdeliveries::frmincomingdeliveries(QWidget* parent)
+CustomerDeliveryJournal::CustomerDeliveryJournal(QWidget* parent)
     : JournalWindow(QStringLiteral("Incoming Deliveries"),
                     {QStringLiteral("ID"), QStringLiteral("Invoice No"), QStringLiteral("Year"), QStringLiteral("Date"),
                      QStringLiteral("Customer Name"), QStringLiteral("Serial No"), QStringLiteral("Quantity"),
@@ -154,26 +154,26 @@ frmincomingdeliveries::frmincomingdeliveries(QWidget* parent)
                  fabricChoices->removeButton(),
                  ListView1});
 
-    connect(cboarticle, &QComboBox::editTextChanged, this, &frmincomingdeliveries::lookUpArticle);
-    connect(EntryChoice::of(cboarticle), &EntryChoice::chosen, this, &frmincomingdeliveries::lookUpArticle);
-    connect(txtquantity, &QLineEdit::textChanged, this, &frmincomingdeliveries::UpdateTotalPrice);
+    connect(cboarticle, &QComboBox::editTextChanged, this, &CustomerDeliveryJournal::lookUpArticle);
+    connect(EntryChoice::of(cboarticle), &EntryChoice::chosen, this, &CustomerDeliveryJournal::lookUpArticle);
+    connect(txtquantity, &QLineEdit::textChanged, this, &CustomerDeliveryJournal::UpdateTotalPrice);
     onMousePress(CMDFINDbyinvoiceno, [this] { invoicePrefill(); });
-    connect(CMDFINDbyinvoiceno, &QPushButton::clicked, this, &frmincomingdeliveries::findByInvoice);
+    connect(CMDFINDbyinvoiceno, &QPushButton::clicked, this, &CustomerDeliveryJournal::findByInvoice);
     onMousePress(cmdfindbydate, [this] { datePrefill(); });
-    connect(cmdfindbydate, &QPushButton::clicked, this, &frmincomingdeliveries::findByDate);
+    connect(cmdfindbydate, &QPushButton::clicked, this, &CustomerDeliveryJournal::findByDate);
 }
 
-SqlParams frmincomingdeliveries::listParams() const
+SqlParams CustomerDeliveryJournal::listParams() const
 {
     return {lblyear->text()};
 }
 
-std::vector<QWidget*> frmincomingdeliveries::stateFields() const
+std::vector<QWidget*> CustomerDeliveryJournal::stateFields() const
 {
     return {txtinvoiceno, dtdate, txtquantity, cbobrandname, cbotype, cbocolor, cbofabric, cboarticle, cbocustomername};
 }
 
-std::vector<bool> frmincomingdeliveries::fieldStates(State state) const
+std::vector<bool> CustomerDeliveryJournal::fieldStates(State state) const
 {
     switch (state) {
     case State::Adding:
@@ -186,24 +186,24 @@ std::vector<bool> frmincomingdeliveries::fieldStates(State state) const
     }
 }
 
-std::vector<QWidget*> frmincomingdeliveries::clearedFields() const
+std::vector<QWidget*> CustomerDeliveryJournal::clearedFields() const
 {
     return {txtinvoiceno, txtserialno, txtquantity,  cbobrandname,  cbotype,        cbocolor,
             cbofabric,    cboarticle,  txtunitprice, txttotalprice, cbocustomername};
 }
 
-QWidget* frmincomingdeliveries::addFocusField() const
+QWidget* CustomerDeliveryJournal::addFocusField() const
 {
     return txtinvoiceno;
 }
 
-void frmincomingdeliveries::FillChoices()
+void CustomerDeliveryJournal::FillChoices()
 {
     for (ChoiceList* list : {brandChoices, typeChoices, colorChoices, fabricChoices})
         list->FillChoices();
 }
 
-void frmincomingdeliveries::loadFills()
+void CustomerDeliveryJournal::loadFills()
 {
     // The picker keeps the day it starts on: the load does not set it.
     for (ChoiceList* list : {brandChoices, typeChoices, colorChoices, fabricChoices})
@@ -221,12 +221,12 @@ void frmincomingdeliveries::loadFills()
     ignoreErrors([&] { db().CloseResult(); });
 }
 
-void frmincomingdeliveries::cancelRefills()
+void CustomerDeliveryJournal::cancelRefills()
 {
     FillChoices();
 }
 
-void frmincomingdeliveries::lookUpArticle()
+void CustomerDeliveryJournal::lookUpArticle()
 {
     // The box taking the stored letter case starts no second lookup; an empty text matches no product.
     const QString article = cboarticle->currentText();
@@ -249,13 +249,13 @@ void frmincomingdeliveries::lookUpArticle()
     });
 }
 
-void frmincomingdeliveries::UpdateTotalPrice()
+void CustomerDeliveryJournal::UpdateTotalPrice()
 {
     txttotalprice->setText(
         finiteNumberText(leadingNumber(txtquantity->text()) * leadingNumber(txtunitprice->text())).value_or(QString()));
 }
 
-void frmincomingdeliveries::save()
+void CustomerDeliveryJournal::save()
 {
     // Stock is lowered only on the product row the article in the box was matched with.
     const QString article = cboarticle->currentText();
@@ -281,7 +281,7 @@ void frmincomingdeliveries::save()
     finishSave();
 }
 
-JournalWindow::StockMovement frmincomingdeliveries::deliveryMovement()
+JournalWindow::StockMovement CustomerDeliveryJournal::deliveryMovement()
 {
     StockMovement m;
     m.action = QStringLiteral("Saving the delivery");
@@ -304,32 +304,32 @@ JournalWindow::StockMovement frmincomingdeliveries::deliveryMovement()
     return m;
 }
 
-JournalWindow::StockResult frmincomingdeliveries::writeDelivery()
+JournalWindow::StockResult CustomerDeliveryJournal::writeDelivery()
 {
     return writeStockMovement(deliveryMovement());
 }
 
-JournalWindow::Match frmincomingdeliveries::invoiceMatch() const
+JournalWindow::Match CustomerDeliveryJournal::invoiceMatch() const
 {
     return {QStringLiteral("invoice_no = ?"), {txtinvoiceno->text()}};
 }
 
-JournalWindow::Match frmincomingdeliveries::dateMatch() const
+JournalWindow::Match CustomerDeliveryJournal::dateMatch() const
 {
     return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
 }
 
-void frmincomingdeliveries::FillListByInvoice()
+void CustomerDeliveryJournal::FillListByInvoice()
 {
     fillListMatching(invoiceMatch());
 }
 
-void frmincomingdeliveries::FillListByDate()
+void CustomerDeliveryJournal::FillListByDate()
 {
     fillListMatching(dateMatch());
 }
 
-void frmincomingdeliveries::choicesPrefill(const Match& match)
+void CustomerDeliveryJournal::choicesPrefill(const Match& match)
 {
     runReported(QStringLiteral("Filling in from the journal"), [&] {
         const std::optional<FoundRow> row = firstRow(setup().table, match);
@@ -343,17 +343,17 @@ void frmincomingdeliveries::choicesPrefill(const Match& match)
     });
 }
 
-void frmincomingdeliveries::invoicePrefill()
+void CustomerDeliveryJournal::invoicePrefill()
 {
     choicesPrefill(invoiceMatch());
 }
 
-void frmincomingdeliveries::datePrefill()
+void CustomerDeliveryJournal::datePrefill()
 {
     choicesPrefill(dateMatch());
 }
 
-void frmincomingdeliveries::showFound(const FoundRow& row)
+void CustomerDeliveryJournal::showFound(const FoundRow& row)
 {
     TXTID->setText(row["ID"]);
     lblyear->setText(row["year_today"]);
@@ -364,7 +364,7 @@ void frmincomingdeliveries::showFound(const FoundRow& row)
     txttotalprice->setText(row["total_price"]);
 }
 
-void frmincomingdeliveries::findByInvoice()
+void CustomerDeliveryJournal::findByInvoice()
 {
     find(invoiceMatch(), [&](const FoundRow& row) {
         setComboText(cboarticle, row["Description"]);
@@ -373,7 +373,7 @@ void frmincomingdeliveries::findByInvoice()
     });
 }
 
-void frmincomingdeliveries::findByDate()
+void CustomerDeliveryJournal::findByDate()
 {
     find(dateMatch(), [&](const FoundRow& row) {
         setComboText(cboarticle, row["Description"]);
@@ -381,7 +381,7 @@ void frmincomingdeliveries::findByDate()
     });
 }
 
-void frmincomingdeliveries::showListRow(int row)
+void CustomerDeliveryJournal::showListRow(int row)
 {
     const auto cell = [&](int column) { return ListView1->text(row, column); };
     ignoreErrors([&] { txtinvoiceno->setText(cell(1)); });

@@ -9,11 +9,11 @@ class QComboBox;
 // Deliveries to customers: each SAVE records a delivery in incoming_delivery_table and takes the quantity off the
 // product row of the article looked up, warning and marking it "need to order" when it falls below its critical
 // level. Brand, type, colour and fabric are choice lists.
-class frmincomingdeliveries : public JournalWindow
+class CustomerDeliveryJournal : public JournalWindow
 {
     Q_OBJECT
 public:
-    explicit frmincomingdeliveries(QWidget* parent = nullptr);
+    explicit CustomerDeliveryJournal(QWidget* parent = nullptr);
 
     void save() override;
     // The delivery's writes in one transaction: the journal row, and the product's new quantity and status computed

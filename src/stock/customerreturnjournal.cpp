@@ -1,4 +1,4 @@
-#include "stock/frmcustomerreturn.h"
+#include "stock/customerreturnjournal.h"
 
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmcustomerreturn::frmcustomerreturn(QWidget* parent)
+CustomerReturnJournal::CustomerReturnJournal(QWidget* parent)
     : JournalWindow(QStringLiteral("Customer Return"),
                     {QStringLiteral("ID"), QStringLiteral("Year"), QStringLiteral("Date"),
                      QStringLiteral("Customer Name"), QStringLiteral("Sales Return No"), QStringLiteral("Quantity"),
@@ -69,25 +69,25 @@ frmcustomerreturn::frmcustomerreturn(QWidget* parent)
     connect(cbocustomername, &QComboBox::editTextChanged, this, [this] { ignoreErrors([&] { lookUpCustomer(); }); });
     connect(EntryChoice::of(cbocustomername), &EntryChoice::chosen, this,
             [this] { runReported(QStringLiteral("Listing the customer's articles"), [&] { lookUpCustomer(); }); });
-    connect(cboarticle, &QComboBox::editTextChanged, this, &frmcustomerreturn::lookUpArticle);
-    connect(EntryChoice::of(cboarticle), &EntryChoice::chosen, this, &frmcustomerreturn::lookUpArticle);
+    connect(cboarticle, &QComboBox::editTextChanged, this, &CustomerReturnJournal::lookUpArticle);
+    connect(EntryChoice::of(cboarticle), &EntryChoice::chosen, this, &CustomerReturnJournal::lookUpArticle);
     onMousePress(cmdfindbysalesret, [this] { salesReturnPrefill(); });
-    connect(cmdfindbysalesret, &QPushButton::clicked, this, &frmcustomerreturn::findBySalesReturn);
+    connect(cmdfindbysalesret, &QPushButton::clicked, this, &CustomerReturnJournal::findBySalesReturn);
     onMousePress(cmdfindbydate, [this] { datePrefill(); });
-    connect(cmdfindbydate, &QPushButton::clicked, this, &frmcustomerreturn::findByDate);
+    connect(cmdfindbydate, &QPushButton::clicked, this, &CustomerReturnJournal::findByDate);
 }
 
-SqlParams frmcustomerreturn::listParams() const
+SqlParams CustomerReturnJournal::listParams() const
 {
     return {lblyear->text()};
 }
 
-std::vector<QWidget*> frmcustomerreturn::stateFields() const
+std::vector<QWidget*> CustomerReturnJournal::stateFields() const
 {
     return {dtdate, cbocustomername, txtsalesret, txtquantity, cboarticle, txtamount, txttotalAmount, txtreference};
 }
 
-std::vector<bool> frmcustomerreturn::fieldStates(State state) const
+std::vector<bool> CustomerReturnJournal::fieldStates(State state) const
 {
     switch (state) {
     case State::Adding:
@@ -101,17 +101,17 @@ std::vector<bool> frmcustomerreturn::fieldStates(State state) const
     }
 }
 
-std::vector<QWidget*> frmcustomerreturn::clearedFields() const
+std::vector<QWidget*> CustomerReturnJournal::clearedFields() const
 {
     return {cbocustomername, txtsalesret, txtquantity, cboarticle, txtamount, txttotalAmount, txtreference};
 }
 
-QWidget* frmcustomerreturn::addFocusField() const
+QWidget* CustomerReturnJournal::addFocusField() const
 {
     return cbocustomername;
 }
 
-void frmcustomerreturn::loadFills()
+void CustomerReturnJournal::loadFills()
 {
     // The picker keeps the day it starts on: the load does not set it.
     ignoreErrors([&] {
@@ -125,14 +125,14 @@ void frmcustomerreturn::loadFills()
     ignoreErrors([&] { db().CloseResult(); });
 }
 
-void frmcustomerreturn::lookUpCustomer()
+void CustomerReturnJournal::lookUpCustomer()
 {
     fillComboEntries(cboarticle, db(),
                      QStringLiteral("select * from incoming_delivery_table where customer_name = ? and year_today = ?"),
                      "description", {cbocustomername->currentText(), lblyear->text()});
 }
 
-void frmcustomerreturn::lookUpArticle()
+void CustomerReturnJournal::lookUpArticle()
 {
     const QString article = cboarticle->currentText();
     if (article.isEmpty())
@@ -150,7 +150,7 @@ void frmcustomerreturn::lookUpArticle()
     });
 }
 
-void frmcustomerreturn::save()
+void CustomerReturnJournal::save()
 {
     const bool saved = runReported(QStringLiteral("Saving the return"), [&] {
         db().Execute(QStringLiteral("insert into customer_return_table (year_today, dated_on, customer_name, "
@@ -166,27 +166,27 @@ void frmcustomerreturn::save()
     finishSave();
 }
 
-JournalWindow::Match frmcustomerreturn::salesReturnMatch() const
+JournalWindow::Match CustomerReturnJournal::salesReturnMatch() const
 {
     return {QStringLiteral("sales_ret_no = ?"), {txtsalesret->text()}};
 }
 
-JournalWindow::Match frmcustomerreturn::dateMatch() const
+JournalWindow::Match CustomerReturnJournal::dateMatch() const
 {
     return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
 }
 
-void frmcustomerreturn::FillListBySalesReturn()
+void CustomerReturnJournal::FillListBySalesReturn()
 {
     fillListMatching(salesReturnMatch());
 }
 
-void frmcustomerreturn::FillListByDate()
+void CustomerReturnJournal::FillListByDate()
 {
     fillListMatching(dateMatch());
 }
 
-void frmcustomerreturn::prefill(const Match& match)
+void CustomerReturnJournal::prefill(const Match& match)
 {
     runReported(QStringLiteral("Filling in from the journal"), [&] {
         const std::optional<FoundRow> row = firstRow(setup().table, match);
@@ -197,17 +197,17 @@ void frmcustomerreturn::prefill(const Match& match)
     });
 }
 
-void frmcustomerreturn::salesReturnPrefill()
+void CustomerReturnJournal::salesReturnPrefill()
 {
     prefill(salesReturnMatch());
 }
 
-void frmcustomerreturn::datePrefill()
+void CustomerReturnJournal::datePrefill()
 {
     prefill(dateMatch());
 }
 
-void frmcustomerreturn::showFound(const FoundRow& row)
+void CustomerReturnJournal::showFound(const FoundRow& row)
 {
     // Neither find moves the date or the working year.
     TXTID->setText(row["ID"]);
@@ -218,17 +218,17 @@ void frmcustomerreturn::showFound(const FoundRow& row)
     txtreference->setText(row["reference_dr_ps"]);
 }
 
-void frmcustomerreturn::findBySalesReturn()
+void CustomerReturnJournal::findBySalesReturn()
 {
     find(salesReturnMatch(), [&](const FoundRow& row) { showFound(row); });
 }
 
-void frmcustomerreturn::findByDate()
+void CustomerReturnJournal::findByDate()
 {
     find(dateMatch(), [&](const FoundRow& row) { showFound(row); });
 }
 
-void frmcustomerreturn::showListRow(int row)
+void CustomerReturnJournal::showListRow(int row)
 {
     const auto cell = [&](int column) { return ListView1->text(row, column); };
     ignoreErrors([&] { lblyear->setText(cell(1)); });

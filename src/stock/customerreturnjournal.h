@@ -7,11 +7,11 @@ class QComboBox;
 
 // Goods customers return: each SAVE records a return in customer_return_table and changes no stock. A customer's
 // deliveries of the year offer the articles, and an article's first delivery fills quantity and amounts.
-class frmcustomerreturn : public JournalWindow
+class CustomerReturnJournal : public JournalWindow
 {
     Q_OBJECT
 public:
-    explicit frmcustomerreturn(QWidget* parent = nullptr);
+    explicit CustomerReturnJournal(QWidget* parent = nullptr);
 
     void save() override;
     // FIND beside the sales return number and beside the date: the mouse press fills customer and article, the

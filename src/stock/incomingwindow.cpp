@@ -1,4 +1,4 @@
-#include "stock/frmproductmaintenance.h"
+#include "stock/incomingwindow.h"
 
 #include "data/schema.h"
 #include "maintenance/choicelist.h"
@@ -13,7 +13,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-frmproductmaintenance::frmproductmaintenance(QWidget* parent)
+InComingWindow::InComingWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Component Maintenance"),
                               {QStringLiteral("Date"), QStringLiteral("Code"), QStringLiteral("Name"),
                                QStringLiteral("Description"), QStringLiteral("Supplier Name"),
@@ -95,20 +95,20 @@ frmproductmaintenance::frmproductmaintenance(QWidget* parent)
     }
 }
 
-std::vector<QWidget*> frmproductmaintenance::stateFields() const
+std::vector<QWidget*> InComingWindow::stateFields() const
 {
     return {cbosuppliername, classification->box(), txtcode, txtinvoiceno,    txtmktgprice,
             txtcostprice,    txtsellingprice,       txtqty,  txtcriticallevel};
 }
 
-std::vector<bool> frmproductmaintenance::fieldStates(State state) const
+std::vector<bool> InComingWindow::fieldStates(State state) const
 {
     const bool open = state == State::Adding || state == State::Editing;
     const bool customer = open || state == State::Loaded; // on at first opening, off after any reset
     return {customer, open, open, true, open, open, open, open, open};
 }
 
-void frmproductmaintenance::ClearFields()
+void InComingWindow::ClearFields()
 {
     // Name, Description, Categories, both locations and the date stay for the next receipt; no date stood for the
     // text of the row shown, so the next receipt starts on the current date and time instead.
@@ -121,12 +121,12 @@ void frmproductmaintenance::ClearFields()
         DateTime->setDateTime(QDateTime::currentDateTime());
 }
 
-QWidget* frmproductmaintenance::addFocusField() const
+QWidget* InComingWindow::addFocusField() const
 {
     return txtcode;
 }
 
-void frmproductmaintenance::fillCategoryEntries()
+void InComingWindow::fillCategoryEntries()
 {
     // The category shown stays for the next receipt.
     fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category"),
@@ -134,7 +134,7 @@ void frmproductmaintenance::fillCategoryEntries()
     db().CloseResult();
 }
 
-void frmproductmaintenance::loadFills()
+void InComingWindow::loadFills()
 {
     ignoreErrors([&] {
         fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by Category"),
@@ -158,13 +158,13 @@ void frmproductmaintenance::loadFills()
     ignoreErrors([&] { classification->FillChoices(); });
 }
 
-void frmproductmaintenance::ownRefills()
+void InComingWindow::ownRefills()
 {
     fillCategoryEntries();
     classification->FillChoices();
 }
 
-void frmproductmaintenance::showFoundRow()
+void InComingWindow::showFoundRow()
 {
     // Name, Description, the locations, Invoice No and the date keep what they showed.
     const QString id = db().FieldText(QStringLiteral("ID"));
@@ -190,7 +190,7 @@ void frmproductmaintenance::showFoundRow()
     txtqty->setText(qty);
 }
 
-void frmproductmaintenance::matchStoredValue(QComboBox* box, const QString& column)
+void InComingWindow::matchStoredValue(QComboBox* box, const QString& column)
 {
     if (m_matching)
         return;

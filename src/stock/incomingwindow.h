@@ -9,11 +9,11 @@ class QLineEdit;
 
 // Stock coming in: every receipt becomes one row of product_table with the status "on going".
 // The same window lists every stock row and edits or deletes the one picked or found by category.
-class frmproductmaintenance : public RecordMaintenanceWindow
+class InComingWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmproductmaintenance(QWidget* parent = nullptr);
+    explicit InComingWindow(QWidget* parent = nullptr);
 
     QLineEdit* txtcode;
     QLineEdit* txtProdName;

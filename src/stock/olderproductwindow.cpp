@@ -1,4 +1,4 @@
-#include "stock/frmproductmaintenance1.h"
+#include "stock/olderproductwindow.h"
 
 #include "data/schema.h"
 #include "data/values.h"
@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmproductmaintenance1::frmproductmaintenance1(QWidget* parent)
+OlderProductWindow::OlderProductWindow(QWidget* parent)
     : RecordMaintenanceWindow(QStringLiteral("Product Maintenance"),
                               {QStringLiteral("ID"), QStringLiteral("Supplier_Name"), QStringLiteral("Classification"),
                                QStringLiteral("Code"), QStringLiteral("Article"), QStringLiteral("Mktg Price"),
@@ -76,18 +76,18 @@ frmproductmaintenance1::frmproductmaintenance1(QWidget* parent)
 
     // Only what the user types or chooses starts these: the window filling the boxes from a stored row
     // (a list click, FIND, clearing) keeps that row's own values.
-    connect(txtarticle->lineEdit(), &QLineEdit::textEdited, this, &frmproductmaintenance1::articleLookup);
-    connect(EntryChoice::of(txtarticle), &EntryChoice::chosen, this, &frmproductmaintenance1::articleLookup);
-    connect(txtcriticallevel, &QLineEdit::textEdited, this, &frmproductmaintenance1::criticalLevelRule);
+    connect(txtarticle->lineEdit(), &QLineEdit::textEdited, this, &OlderProductWindow::articleLookup);
+    connect(EntryChoice::of(txtarticle), &EntryChoice::chosen, this, &OlderProductWindow::articleLookup);
+    connect(txtcriticallevel, &QLineEdit::textEdited, this, &OlderProductWindow::criticalLevelRule);
 }
 
-void frmproductmaintenance1::fillArticleEntries()
+void OlderProductWindow::fillArticleEntries()
 {
     fillComboEntries(txtarticle, db(), QStringLiteral("select * from product_table order by article"),
                      QStringLiteral("article"));
 }
 
-void frmproductmaintenance1::loadFills()
+void OlderProductWindow::loadFills()
 {
     ignoreErrors([&] {
         fillComboEntries(cbosuppliername, db(), QStringLiteral("select * from supplier_table order by supplier_name"),
@@ -97,13 +97,13 @@ void frmproductmaintenance1::loadFills()
     ignoreErrors([&] { classification->FillChoices(); });
 }
 
-void frmproductmaintenance1::ownRefills()
+void OlderProductWindow::ownRefills()
 {
     fillArticleEntries();
     classification->FillChoices();
 }
 
-void frmproductmaintenance1::articleLookup()
+void OlderProductWindow::articleLookup()
 {
     const QString article = txtarticle->currentText();
     if (article.isEmpty())
@@ -127,7 +127,7 @@ void frmproductmaintenance1::articleLookup()
     setComboText(classification->box(), classText);
 }
 
-void frmproductmaintenance1::criticalLevelRule()
+void OlderProductWindow::criticalLevelRule()
 {
     if (leadingNumber(txtcriticallevel->text()) <= leadingNumber(txtqty->text()))
         return;

@@ -9,11 +9,11 @@ class QLineEdit;
 // The older product window over product_table: supplier, classification, code, article, three prices,
 // quantity and critical level. A typed or chosen article brings in the supplier and classification of a
 // product with that article; a typed critical level above the quantity is refused.
-class frmproductmaintenance1 : public RecordMaintenanceWindow
+class OlderProductWindow : public RecordMaintenanceWindow
 {
     Q_OBJECT
 public:
-    explicit frmproductmaintenance1(QWidget* parent = nullptr);
+    explicit OlderProductWindow(QWidget* parent = nullptr);
 
     QLineEdit* TXTID;
     QComboBox* cbosuppliername;

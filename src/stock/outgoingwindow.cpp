@@ -1,4 +1,4 @@
-#include "stock/frmsupplierdelivery.h"
+#include "stock/outgoingwindow.h"
 
 #include "data/schema.h"
 #include "data/textrules.h"
@@ -54,7 +54,7 @@ QLabel* makeHiddenLabel(const QString& objectName, const QString& caption, QWidg
 
 } // namespace
 
-frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
+OutGoingWindow::OutGoingWindow(QWidget* parent)
     : JournalWindow(QStringLiteral("Out-Going"),
                     {QStringLiteral("ID"), QStringLiteral("Year"), QStringLiteral("Date"),
                      QStringLiteral("Supplier Name"), QStringLiteral("Category"), QStringLiteral("Product"),
@@ -155,42 +155,42 @@ frmsupplierdelivery::frmsupplierdelivery(QWidget* parent)
     setTabOrder(ListView1, ListView2);
 
     // Only a chosen entry lists the category's stock; typing a category, even one equal to an entry, reloads nothing.
-    connect(EntryChoice::of(txtCategory), &EntryChoice::chosen, this, &frmsupplierdelivery::categoryChosen);
-    connect(ListView2, &ListView::rowClicked, this, &frmsupplierdelivery::stockRowClicked);
+    connect(EntryChoice::of(txtCategory), &EntryChoice::chosen, this, &OutGoingWindow::categoryChosen);
+    connect(ListView2, &ListView::rowClicked, this, &OutGoingWindow::stockRowClicked);
 
     m_entry = new DeliveryEntry({cbosuppliername, cbocheckedby, cboarticle, txtcostprice, txtquantity, txttotalamount,
                                  txtarticleid, txtarticleqty, txtcriticallevel},
                                 db(), DeliveryEntry::Total::AfterLookup, this);
-    connect(cmdfind, &QPushButton::clicked, this, &frmsupplierdelivery::categorySearch);
+    connect(cmdfind, &QPushButton::clicked, this, &OutGoingWindow::categorySearch);
     onMousePress(CMDFINDbydate, [this] { datePrefill(); });
-    connect(CMDFINDbydate, &QPushButton::clicked, this, &frmsupplierdelivery::findByDate);
+    connect(CMDFINDbydate, &QPushButton::clicked, this, &OutGoingWindow::findByDate);
     onMousePress(cmdfindbydrnumber, [this] { drPrefill(); });
-    connect(cmdfindbydrnumber, &QPushButton::clicked, this, &frmsupplierdelivery::findByDrNumber);
+    connect(cmdfindbydrnumber, &QPushButton::clicked, this, &OutGoingWindow::findByDrNumber);
 }
 
-std::vector<QWidget*> frmsupplierdelivery::stateFields() const
+std::vector<QWidget*> OutGoingWindow::stateFields() const
 {
     return {dtdate, cbosuppliername, txtdrnumber, txtquantity, txtunit, txtCategory, cbocheckedby};
 }
 
-std::vector<bool> frmsupplierdelivery::fieldStates(State state) const
+std::vector<bool> OutGoingWindow::fieldStates(State state) const
 {
     if (state == State::Adding)
         return {true, true, true, true, true, true, true};
     return {true, false, true, false, false, false, false};
 }
 
-std::vector<QWidget*> frmsupplierdelivery::clearedFields() const
+std::vector<QWidget*> OutGoingWindow::clearedFields() const
 {
     return {cbosuppliername, txtdrnumber, txtquantity, txtunit, cboarticle, cbocheckedby, txtcostprice, txttotalamount};
 }
 
-QWidget* frmsupplierdelivery::addFocusField() const
+QWidget* OutGoingWindow::addFocusField() const
 {
     return cbosuppliername;
 }
 
-void frmsupplierdelivery::loadFills()
+void OutGoingWindow::loadFills()
 {
     ignoreErrors([&] { FillStockPanel(); });
     ignoreErrors([&] { FillChoices(); });
@@ -210,22 +210,22 @@ void frmsupplierdelivery::loadFills()
     ignoreErrors([&] { dtdate->setDateTime(QDateTime::currentDateTime()); });
 }
 
-void frmsupplierdelivery::cancelRefills()
+void OutGoingWindow::cancelRefills()
 {
     FillStockPanel();
 }
 
-void frmsupplierdelivery::closeRefills()
+void OutGoingWindow::closeRefills()
 {
     FillStockPanel();
 }
 
-void frmsupplierdelivery::FillChoices()
+void OutGoingWindow::FillChoices()
 {
     productChoices->FillChoices();
 }
 
-void frmsupplierdelivery::takeLastStockRow()
+void OutGoingWindow::takeLastStockRow()
 {
     const int last = ListView2->rowCount() - 1;
     if (last < 0)
@@ -234,7 +234,7 @@ void frmsupplierdelivery::takeLastStockRow()
     txtCategoryid->setText(ListView2->text(last, StockIdColumn));
 }
 
-void frmsupplierdelivery::FillStockPanel()
+void OutGoingWindow::FillStockPanel()
 {
     m_stockRowChosen = false;
     fillRows(ListView2, QStringLiteral("SELECT * from product_table  ORDER BY ID Desc"), StockColumns);
@@ -242,7 +242,7 @@ void frmsupplierdelivery::FillStockPanel()
     takeLastStockRow();
 }
 
-void frmsupplierdelivery::listCategory(const QString& category)
+void OutGoingWindow::listCategory(const QString& category)
 {
     // By date received, the stored date texts read as dates: the row received last is listed last.
     fillRows(ListView2,
@@ -256,12 +256,12 @@ void frmsupplierdelivery::listCategory(const QString& category)
     takeLastStockRow();
 }
 
-void frmsupplierdelivery::categoryChosen()
+void OutGoingWindow::categoryChosen()
 {
     runReported(QStringLiteral("Listing the stock of the category"), [&] { listCategory(txtCategory->currentText()); });
 }
 
-void frmsupplierdelivery::stockRowClicked(int row)
+void OutGoingWindow::stockRowClicked(int row)
 {
     if (!clickedRowStored(ListView2, row, QStringLiteral("product_table"), [this] {
             if (m_categoryListed)
@@ -274,7 +274,7 @@ void frmsupplierdelivery::stockRowClicked(int row)
     ignoreErrors([&] { txtquantity->setText(ListView2->text(row, StockQtyColumn)); });
 }
 
-void frmsupplierdelivery::showListRow(int row)
+void OutGoingWindow::showListRow(int row)
 {
     const auto cell = [&](int column) { return ListView1->text(row, column); };
     ignoreErrors([&] { lblyear->setText(cell(1)); });
@@ -286,7 +286,7 @@ void frmsupplierdelivery::showListRow(int row)
     ignoreErrors([&] { setComboText(cbocheckedby, cell(7)); });
 }
 
-JournalWindow::StockMovement frmsupplierdelivery::issueMovement()
+JournalWindow::StockMovement OutGoingWindow::issueMovement()
 {
     StockMovement m;
     m.action = QStringLiteral("Saving the out-going stock");
@@ -306,12 +306,12 @@ JournalWindow::StockMovement frmsupplierdelivery::issueMovement()
     return m;
 }
 
-JournalWindow::StockResult frmsupplierdelivery::writeIssue()
+JournalWindow::StockResult OutGoingWindow::writeIssue()
 {
     return writeStockMovement(issueMovement());
 }
 
-void frmsupplierdelivery::save()
+void OutGoingWindow::save()
 {
     // Without a stock row of the category shown, the issue could only lower some other row's stock.
     if (!m_stockRowChosen || txtCategoryid->text().isEmpty()) {
@@ -339,7 +339,7 @@ void frmsupplierdelivery::save()
     focusAfterSave();
 }
 
-void frmsupplierdelivery::categorySearch()
+void OutGoingWindow::categorySearch()
 {
     ListView1->show();
     // The stock list goes for as long as the window lives, and its panel with it.
@@ -351,18 +351,18 @@ void frmsupplierdelivery::categorySearch()
     });
 }
 
-JournalWindow::Match frmsupplierdelivery::dateMatch() const
+JournalWindow::Match OutGoingWindow::dateMatch() const
 {
     return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
 }
 
-void frmsupplierdelivery::datePrefill()
+void OutGoingWindow::datePrefill()
 {
     const Match match = dateMatch();
     m_entry->prefill(QStringLiteral("OutGoing_Delivery"), match.condition, match.params);
 }
 
-void frmsupplierdelivery::findByDate()
+void OutGoingWindow::findByDate()
 {
     find(dateMatch(), [&](const FoundRow& row) {
         TXTID->setText(row["ID"]);
@@ -376,12 +376,12 @@ void frmsupplierdelivery::findByDate()
     });
 }
 
-void frmsupplierdelivery::drPrefill()
+void OutGoingWindow::drPrefill()
 {
     m_entry->prefill(QStringLiteral("supplier_delivery_table"), QStringLiteral("dr_number = ?"), {txtdrnumber->text()});
 }
 
-void frmsupplierdelivery::findByDrNumber()
+void OutGoingWindow::findByDrNumber()
 {
     // DR numbers are those of the supplier delivery journal. Its row is shown in the fields, but it is no row of
     // this window's journal: TXTID is emptied, so DELETE, which takes Out-Going rows, stays off and the journal

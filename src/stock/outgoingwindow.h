@@ -10,11 +10,11 @@ class QGroupBox;
 
 // Out-Going: each SAVE records an issue of stock in OutGoing_Delivery and lowers the quantity of the stock row
 // that the last choice of a category made current, marking it "on going" or "need to order".
-class frmsupplierdelivery : public JournalWindow
+class OutGoingWindow : public JournalWindow
 {
     Q_OBJECT
 public:
-    explicit frmsupplierdelivery(QWidget* parent = nullptr);
+    explicit OutGoingWindow(QWidget* parent = nullptr);
 
     void save() override;
     // The issue's writes in one transaction: the journal row, and the stock row's new quantity and status

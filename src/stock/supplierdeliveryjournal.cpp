@@ -1,4 +1,4 @@
-#include "stock/frmsupplierdelivery1.h"
+#include "stock/supplierdeliveryjournal.h"
 
 #include "data/schema.h"
 #include "data/values.h"
@@ -31,7 +31,7 @@ QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-frmsupplierdelivery1::frmsupplierdelivery1(QWidget* parent)
+SupplierDeliveryJournal::SupplierDeliveryJournal(QWidget* parent)
     : JournalWindow(QStringLiteral("Supplier Delivery"),
                     {QStringLiteral("ID"), QStringLiteral("Year"), QStringLiteral("Date"),
                      QStringLiteral("Supplier Name"), QStringLiteral("DR Number"), QStringLiteral("Quantity"),
@@ -103,22 +103,22 @@ frmsupplierdelivery1::frmsupplierdelivery1(QWidget* parent)
                                  txtarticleid, txtarticleqty, txtcriticallevel},
                                 db(), DeliveryEntry::Total::AfterLookupAndQuantity, this);
     onMousePress(CMDFINDbydate, [this] { datePrefill(); });
-    connect(CMDFINDbydate, &QPushButton::clicked, this, &frmsupplierdelivery1::findByDate);
+    connect(CMDFINDbydate, &QPushButton::clicked, this, &SupplierDeliveryJournal::findByDate);
     onMousePress(cmdfindbydrnumber, [this] { drPrefill(); });
-    connect(cmdfindbydrnumber, &QPushButton::clicked, this, &frmsupplierdelivery1::findByDrNumber);
+    connect(cmdfindbydrnumber, &QPushButton::clicked, this, &SupplierDeliveryJournal::findByDrNumber);
 }
 
-SqlParams frmsupplierdelivery1::listParams() const
+SqlParams SupplierDeliveryJournal::listParams() const
 {
     return {lblyear->text()};
 }
 
-std::vector<QWidget*> frmsupplierdelivery1::stateFields() const
+std::vector<QWidget*> SupplierDeliveryJournal::stateFields() const
 {
     return {dtdate, cbosuppliername, txtdrnumber, txtquantity, txtunit, cboarticle, cbocheckedby};
 }
 
-std::vector<bool> frmsupplierdelivery1::fieldStates(State state) const
+std::vector<bool> SupplierDeliveryJournal::fieldStates(State state) const
 {
     if (state == State::Adding)
         return {true, true, true, true, true, true, true};
@@ -126,17 +126,17 @@ std::vector<bool> frmsupplierdelivery1::fieldStates(State state) const
     return {true, false, true, false, false, false, false};
 }
 
-std::vector<QWidget*> frmsupplierdelivery1::clearedFields() const
+std::vector<QWidget*> SupplierDeliveryJournal::clearedFields() const
 {
     return {cbosuppliername, txtdrnumber, txtquantity, txtunit, cboarticle, cbocheckedby, txtcostprice, txttotalamount};
 }
 
-QWidget* frmsupplierdelivery1::addFocusField() const
+QWidget* SupplierDeliveryJournal::addFocusField() const
 {
     return cbosuppliername;
 }
 
-void frmsupplierdelivery1::loadFills()
+void SupplierDeliveryJournal::loadFills()
 {
     // The picker keeps the day it starts on: the load does not set it.
     ignoreErrors([&] {
@@ -153,7 +153,7 @@ void frmsupplierdelivery1::loadFills()
     ignoreErrors([&] { db().CloseResult(); });
 }
 
-void frmsupplierdelivery1::showListRow(int row)
+void SupplierDeliveryJournal::showListRow(int row)
 {
     const auto cell = [&](int column) { return ListView1->text(row, column); };
     ignoreErrors([&] { lblyear->setText(cell(1)); });
@@ -169,7 +169,7 @@ void frmsupplierdelivery1::showListRow(int row)
     ignoreErrors([&] { setComboText(cbocheckedby, cell(10)); });
 }
 
-void frmsupplierdelivery1::save()
+void SupplierDeliveryJournal::save()
 {
     // Stock is raised only on the product row the article in the box was matched with.
     const QString article = cboarticle->currentText();
@@ -193,7 +193,7 @@ void frmsupplierdelivery1::save()
     finishSave();
 }
 
-JournalWindow::StockMovement frmsupplierdelivery1::deliveryMovement()
+JournalWindow::StockMovement SupplierDeliveryJournal::deliveryMovement()
 {
     StockMovement m;
     m.action = QStringLiteral("Saving the supplier delivery");
@@ -214,34 +214,34 @@ JournalWindow::StockMovement frmsupplierdelivery1::deliveryMovement()
     return m;
 }
 
-JournalWindow::StockResult frmsupplierdelivery1::writeDelivery()
+JournalWindow::StockResult SupplierDeliveryJournal::writeDelivery()
 {
     return writeStockMovement(deliveryMovement());
 }
 
-JournalWindow::Match frmsupplierdelivery1::dateMatch() const
+JournalWindow::Match SupplierDeliveryJournal::dateMatch() const
 {
     return {QStringLiteral("dated_on = ?"), {dtdate->valueText()}};
 }
 
-JournalWindow::Match frmsupplierdelivery1::drMatch() const
+JournalWindow::Match SupplierDeliveryJournal::drMatch() const
 {
     return {QStringLiteral("dr_number = ?"), {txtdrnumber->text()}};
 }
 
-void frmsupplierdelivery1::datePrefill()
+void SupplierDeliveryJournal::datePrefill()
 {
     const Match match = dateMatch();
     m_entry->prefill(setup().table, match.condition, match.params);
 }
 
-void frmsupplierdelivery1::drPrefill()
+void SupplierDeliveryJournal::drPrefill()
 {
     const Match match = drMatch();
     m_entry->prefill(setup().table, match.condition, match.params);
 }
 
-void frmsupplierdelivery1::findByDate()
+void SupplierDeliveryJournal::findByDate()
 {
     find(dateMatch(), [&](const FoundRow& row) {
         TXTID->setText(row["ID"]);
@@ -256,7 +256,7 @@ void frmsupplierdelivery1::findByDate()
     });
 }
 
-void frmsupplierdelivery1::findByDrNumber()
+void SupplierDeliveryJournal::findByDrNumber()
 {
     // Supplier, article and checker come from the pre-fill of the mouse press.
     find(drMatch(), [&](const FoundRow& row) {

@@ -8,11 +8,11 @@ class QComboBox;
 
 // Supplier deliveries: each SAVE records a delivery in supplier_delivery_table and raises the quantity of the
 // product row of the article looked up, marking it "on going" or "need to order". No menu entry shows it.
-class frmsupplierdelivery1 : public JournalWindow
+class SupplierDeliveryJournal : public JournalWindow
 {
     Q_OBJECT
 public:
-    explicit frmsupplierdelivery1(QWidget* parent = nullptr);
+    explicit SupplierDeliveryJournal(QWidget* parent = nullptr);
 
     void save() override;
     // The delivery's writes in one transaction: the journal row, and the product's new quantity and status computed

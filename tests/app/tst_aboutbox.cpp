@@ -1,16 +1,16 @@
-#include "app/frmsysteminformation.h"
+#include "app/aboutbox.h"
 #include "testmain.h"
 
 #include <QFrame>
 #include <QLabel>
 
-class TestFrmSystemInformation : public QObject
+class TestAboutBox : public QObject
 {
     Q_OBJECT
 private slots:
     void fixedDialogWithOnlyACloseBox()
     {
-        frmsysteminformation w;
+        AboutBox w;
         QCOMPARE(w.windowTitle(), QStringLiteral("System Information "));
         QVERIFY(w.isWindow());
         const Qt::WindowFlags flags = w.windowFlags();
@@ -29,7 +29,7 @@ private slots:
 
     void contentsFitTheWindow()
     {
-        frmsysteminformation w;
+        AboutBox w;
         w.show();
         QVERIFY(!w.Picture1->pixmap().isNull());
         QCOMPARE(w.Picture1->size(), QSize(169, 81)); // 2535 x 1215 twips
@@ -47,5 +47,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmSystemInformation)
-#include "tst_frmsysteminformation.moc"
+INVENTORY_TEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

@@ -1,10 +1,10 @@
-#include "app/frmsecurity.h"
-#include "app/mdimainmenu.h"
-#include "app/passwords.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
+#include "data/passwords.h"
+#include "data/programdirectory.h"
 #include "memorylimit.h"
 #include "messagerecorder.h"
-#include "platform/programdirectory.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -33,14 +33,14 @@ void enter(QLineEdit* box, const QString& text)
     typeInto(box->window(), box->objectName(), text);
 }
 
-void logIn(frmsecurity& w, const QString& name, const QString& password)
+void logIn(LoginWindow& w, const QString& name, const QString& password)
 {
     enter(w.txtusername, name);
     enter(w.txtpassword, password);
     click(&w, "cmdok");
 }
 
-void expectRefused(frmsecurity& w, const MessageRecorder& boxes)
+void expectRefused(LoginWindow& w, const MessageRecorder& boxes)
 {
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().first().text, QStringLiteral("Access Denied"));
@@ -53,10 +53,10 @@ void expectRefused(frmsecurity& w, const MessageRecorder& boxes)
     QVERIFY(!w.mainWindow());
 }
 
-void expectLoggedIn(frmsecurity& w, const QString& userName, const QString& position)
+void expectLoggedIn(LoginWindow& w, const QString& userName, const QString& position)
 {
     QVERIFY(w.isHidden());
-    mdimainmenu* main = w.mainWindow();
+    MainWindow* main = w.mainWindow();
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QVERIFY(main->windowState() & Qt::WindowMaximized);
@@ -73,14 +73,14 @@ QByteArray fileContents(const QString& path)
 
 } // namespace
 
-class TestFrmSecurity : public QObject
+class TestLoginWindow : public QObject
 {
     Q_OBJECT
 private slots:
     void looks()
     {
         TestDatabase t;
-        frmsecurity w;
+        LoginWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Security"));
         QCOMPARE(w.cmdok->text(), QStringLiteral("&OK"));
         QCOMPARE(w.cmdcancel->text(), QStringLiteral("&Cancel"));
@@ -180,7 +180,7 @@ private slots:
         const auto before =
             t.rows("SELECT user_id, password FROM security_tbl WHERE password IS NULL OR password LIKE '$argon2id$%'");
         MessageRecorder boxes;
-        frmsecurity w;
+        LoginWindow w;
         QVERIFY(w.Load());
         w.show();
         if (!admitted)
@@ -227,7 +227,7 @@ private slots:
                          "Dora", "$argon2id$v=19$m=65536,t=2,p=1$damaged$", "Staff"});
         const QList<QStringList> before = t.rows("SELECT user_id, password FROM security_tbl");
         MessageRecorder boxes;
-        frmsecurity w;
+        LoginWindow w;
         QVERIFY(w.Load());
         w.show();
         boxes.expect();
@@ -254,7 +254,7 @@ private slots:
         TestDatabase t;
         seedAccounts(t, {"Maria", "#hash:s3cret", "Staff"});
         MessageRecorder boxes;
-        frmsecurity w;
+        LoginWindow w;
         QVERIFY(w.Load());
         w.show();
         for (int i = 0; i < 4; ++i) {
@@ -271,7 +271,7 @@ private slots:
         TestDatabase t;
         seedAccounts(t, {"Ann", "Plain pw", "Staff", "Bob", "Plain pw", "Staff"});
         {
-            frmsecurity w;
+            LoginWindow w;
             QVERIFY(w.Load());
             w.show();
             logIn(w, "ANN", "Plain pw");
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(VerifyPassword("Plain pw", stored).right);
         QCOMPARE(t.value("SELECT password FROM security_tbl WHERE user_name = 'Bob'"), QStringLiteral("Plain pw"));
 
-        frmsecurity again;
+        LoginWindow again;
         QVERIFY(again.Load());
         again.show();
         logIn(again, "Ann", "Plain pw");
@@ -295,7 +295,7 @@ private slots:
         TestDatabase t;
         seedAccounts(t, {"Maria", "#hash:s3cret", "Staff"});
         MessageRecorder boxes;
-        frmsecurity w;
+        LoginWindow w;
         QVERIFY(w.Load());
         w.show();
         t.db().Execute("DROP TABLE security_tbl");
@@ -316,11 +316,11 @@ private slots:
         TestDatabase t;
         seedAccounts(t, {"Maria", "#hash:s3cret", "Staff"});
         MessageRecorder boxes; // Enter and Esc bring up nothing
-        frmsecurity w;
+        LoginWindow w;
         QVERIFY(w.Load());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QSignalSpy ended(&w, &frmsecurity::programEnd);
+        QSignalSpy ended(&w, &LoginWindow::programEnd);
         typeInto(&w, "txtusername", "Maria");
         typeInto(&w, "txtpassword", "s3cret");
         QTest::keyClick(w.txtpassword, Qt::Key_Return);
@@ -346,10 +346,10 @@ private slots:
         TestDatabase t;
         seedAccounts(t, {"Ann", "clear pw", "Staff"});
         MessageRecorder boxes;
-        frmsecurity w;
+        LoginWindow w;
         QVERIFY(w.Load());
         w.show();
-        QSignalSpy ended(&w, &frmsecurity::programEnd);
+        QSignalSpy ended(&w, &LoginWindow::programEnd);
         typeInto(&w, "txtusername", "Ann");
         typeInto(&w, "txtpassword", "clear pw");
         if (closeBox) {
@@ -389,7 +389,7 @@ private slots:
         MessageRecorder boxes;
         boxes.expect();
         {
-            frmsecurity w;
+            LoginWindow w;
             QVERIFY(!w.Load());
         }
         QCOMPARE(boxes.shown().size(), 1);
@@ -425,9 +425,9 @@ private slots:
         connect(&safetyNet, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         safetyNet.start(30000);
         QTimer::singleShot(0, [&] {
-            frmsecurity* login = nullptr;
+            LoginWindow* login = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<frmsecurity*>(top))
+                if (auto* found = qobject_cast<LoginWindow*>(top))
                     login = found;
             QVERIFY(login && login->isVisible());
             if (ending == "login close box") {
@@ -456,5 +456,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmSecurity)
-#include "tst_frmsecurity.moc"
+INVENTORY_TEST_MAIN(TestLoginWindow)
+#include "tst_loginwindow.moc"

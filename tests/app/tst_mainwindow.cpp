@@ -1,10 +1,10 @@
-#include "app/frmsysteminformation.h"
-#include "app/mdimainmenu.h"
+#include "app/aboutbox.h"
+#include "app/mainwindow.h"
 #include "data/databaseerror.h"
+#include "data/programdirectory.h"
 #include "memorylimit.h"
 #include "messagerecorder.h"
 #include "platform/childwindow.h"
-#include "platform/programdirectory.h"
 #include "platform/statusnotice.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -56,7 +56,7 @@ struct FakeCatalog
     }
 };
 
-QAction* entry(mdimainmenu& w, const QString& name)
+QAction* entry(MainWindow& w, const QString& name)
 {
     auto* action = w.findChild<QAction*>(name);
     if (!action)
@@ -65,7 +65,7 @@ QAction* entry(mdimainmenu& w, const QString& name)
 }
 
 // Chooses a menu entry as the user does; PRODUCT is a title whose opening is the command.
-void choose(mdimainmenu& w, const QString& name)
+void choose(MainWindow& w, const QString& name)
 {
     if (name == QLatin1String("mnuProd"))
         emit w.mnuProd->aboutToShow();
@@ -95,13 +95,13 @@ void describe(const QList<QAction*>& actions, const QString& under, bool parentS
 
 } // namespace
 
-class TestMdiMainMenu : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
     void menuBarAsSpecified()
     {
-        mdimainmenu w;
+        MainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Main Menu"));
         QStringList actual;
         describe(w.menuBar()->actions(), QStringLiteral("bar"), true, actual);
@@ -159,7 +159,7 @@ private slots:
         TestDatabase t;
         for (const QString& p : positions)
             t.insert("security_tbl", {"user_name", "password", "position"}, {"u", "p", p});
-        mdimainmenu w;
+        MainWindow w;
         QVERIFY(!w.mnusecurity->isEnabled());
         w.Load();
         w.setAccount("someone", position);
@@ -179,7 +179,7 @@ private slots:
         QFETCH(bool, enabled);
         QTemporaryDir empty; // no inventory.mdb: the load's open fails silently
         setProgramDirectoryOverride(empty.path());
-        mdimainmenu w;
+        MainWindow w;
         w.Load();
         w.setAccount("someone", position);
         QCOMPARE(w.mnusecurity->isEnabled(), enabled);
@@ -190,7 +190,7 @@ private slots:
     void statusPanelsAfterLoad()
     {
         TestDatabase t;
-        mdimainmenu w;
+        MainWindow w;
         QCOMPARE(w.statusBar()->objectName(), QStringLiteral("StatusBar1"));
         w.Load();
         QCOMPARE(w.statusPanel(1)->text(), ::dateCaption(QDate::currentDate()));
@@ -214,7 +214,7 @@ private slots:
     void noticeShowsInTheMainWindowsStatusBar()
     {
         TestDatabase t;
-        mdimainmenu w;
+        MainWindow w;
         w.Load();
         w.setAccount("someone", "Administrator");
         w.resize(900, 600);
@@ -298,7 +298,7 @@ private slots:
     void childWindowLifecycle()
     {
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         choose(w, "mnucustomer");
         QCOMPARE(catalog.made, QStringList{"customer"});
@@ -349,7 +349,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, field);
         TestDatabase t;
-        mdimainmenu w;
+        MainWindow w;
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -370,7 +370,7 @@ private slots:
     void altLetterPressesTheActiveWindowsButton()
     {
         TestDatabase t;
-        mdimainmenu w;
+        MainWindow w;
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -405,7 +405,7 @@ private slots:
         TestDatabase t;
         // The load reads every customer name for the name box's entries (the list reads only the rows in view).
         t.db().Execute("INSERT INTO customer_table (customer_name) VALUES (printf('%.*c', 20000000, 'x'))");
-        mdimainmenu w;
+        MainWindow w;
         w.show();
         MessageRecorder messages;
         messages.expect();
@@ -426,7 +426,7 @@ private slots:
     void existingWindowComesToFront()
     {
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         choose(w, "mnucustomer");
         QMdiSubWindow* customer = w.mdiArea()->activeSubWindow();
@@ -471,7 +471,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, kind);
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.setAccount("boss", "Administrator");
         w.show();
         choose(w, command);
@@ -493,7 +493,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         choose(w, first);
         choose(w, second);
@@ -513,7 +513,7 @@ private slots:
         QFETCH(QString, command);
         MessageRecorder boxes;
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         choose(w, command);
         QVERIFY(catalog.made.isEmpty());
@@ -537,7 +537,7 @@ private slots:
         TestDatabase t;
         MessageRecorder boxes;
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.Load();
         w.show();
         choose(w, command);
@@ -556,7 +556,7 @@ private slots:
     {
         TestDatabase t;
         MessageRecorder boxes;
-        mdimainmenu w; // the program's own catalog
+        MainWindow w; // the program's own catalog
         w.setAccount("boss", "Administrator");
         w.show();
         // Windows not built yet show nothing; the others open once each, shared between their entries.
@@ -589,7 +589,7 @@ private slots:
         FakeCatalog catalog;
         catalog.failing << "customer"
                         << "incoming";
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         if (reported)
             boxes.expect();
@@ -614,26 +614,26 @@ private slots:
     void systemInformationIsOneTopLevelDialog()
     {
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         choose(w, "mnusysteminformation");
-        auto* about = w.findChild<frmsysteminformation*>();
+        auto* about = w.findChild<AboutBox*>();
         QVERIFY(about);
         QVERIFY(about->isVisible());
         QVERIFY(about->isWindow());
         QVERIFY(w.mdiArea()->subWindowList().isEmpty());
 
         choose(w, "mnusysteminformation");
-        QCOMPARE(w.findChildren<frmsysteminformation*>().size(), 1);
-        QCOMPARE(w.findChild<frmsysteminformation*>(), about);
+        QCOMPARE(w.findChildren<AboutBox*>().size(), 1);
+        QCOMPARE(w.findChild<AboutBox*>(), about);
 
-        QPointer<frmsysteminformation> closed = about;
+        QPointer<AboutBox> closed = about;
         about->close();
         deleteClosedWindows();
         QVERIFY(closed.isNull());
         choose(w, "mnusysteminformation");
-        QVERIFY(w.findChild<frmsysteminformation*>());
-        QVERIFY(w.findChild<frmsysteminformation*>()->isVisible());
+        QVERIFY(w.findChild<AboutBox*>());
+        QVERIFY(w.findChild<AboutBox*>()->isVisible());
     }
 
     void logOff_data()
@@ -647,10 +647,10 @@ private slots:
         QFETCH(bool, yes);
         MessageRecorder boxes;
         FakeCatalog catalog;
-        mdimainmenu w(catalog.factory());
+        MainWindow w(catalog.factory());
         w.show();
         choose(w, "mnucustomer");
-        QSignalSpy ended(&w, &mdimainmenu::programEnd);
+        QSignalSpy ended(&w, &MainWindow::programEnd);
         boxes.expect(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
         choose(w, "mnuexit");
         QCOMPARE(boxes.shown().size(), 1);
@@ -668,13 +668,13 @@ private slots:
     void closeBoxEndsWithoutQuestion()
     {
         MessageRecorder boxes; // any box would fail the test
-        mdimainmenu w;
+        MainWindow w;
         w.show();
-        QSignalSpy ended(&w, &mdimainmenu::programEnd);
+        QSignalSpy ended(&w, &MainWindow::programEnd);
         QVERIFY(w.close());
         QCOMPARE(ended.size(), 1);
     }
 };
 
-INVENTORY_TEST_MAIN(TestMdiMainMenu)
-#include "tst_mdimainmenu.moc"
+INVENTORY_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

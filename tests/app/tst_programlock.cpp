@@ -1,10 +1,10 @@
-#include "app/frmsecurity.h"
+#include "app/loginwindow.h"
 #include "app/program.h"
 #include "data/databaselock.h"
+#include "data/programdirectory.h"
 #include "data/schemaupgrade.h"
 #include "foreignconnection.h"
 #include "messagerecorder.h"
-#include "platform/programdirectory.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-frmsecurity* visibleLogin()
+LoginWindow* visibleLogin()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* login = qobject_cast<frmsecurity*>(top); login && login->isVisible())
+        if (auto* login = qobject_cast<LoginWindow*>(top); login && login->isVisible())
             return login;
     return nullptr;
 }
@@ -96,7 +96,7 @@ private slots:
             restoreWhileRunning = restore.tryLock(t.path(), DatabaseLock::Mode::Exclusive);
             DatabaseLock second;
             secondProgram = second.tryLock(t.path(), DatabaseLock::Mode::Shared);
-            if (frmsecurity* login = visibleLogin())
+            if (LoginWindow* login = visibleLogin())
                 click(login, "cmdcancel");
             else
                 QCoreApplication::exit(99);
@@ -132,7 +132,7 @@ private slots:
         MessageRecorder boxes;
         bool loginShown = false;
         QTimer::singleShot(0, [&] {
-            frmsecurity* login = visibleLogin();
+            LoginWindow* login = visibleLogin();
             loginShown = login != nullptr;
             if (login)
                 click(login, "cmdcancel");
@@ -183,7 +183,7 @@ private slots:
                 values << window->value();
                 if (cancel && window->value() > 0)
                     pressCancel(window);
-            } else if (frmsecurity* login = visibleLogin()) {
+            } else if (LoginWindow* login = visibleLogin()) {
                 loginShown = true;
                 click(login, "cmdcancel");
             }
@@ -242,7 +242,7 @@ private slots:
                     pressCancel(waiting);
                 else
                     converting.unlock();
-            } else if (frmsecurity* login = visibleLogin()) {
+            } else if (LoginWindow* login = visibleLogin()) {
                 loginShown = true;
                 click(login, "cmdcancel");
             }

@@ -1,9 +1,9 @@
 #include "data/databaseconnection.h"
+#include "data/programdirectory.h"
 #include "data/schema.h"
 #include "data/textrules.h"
 #include "data/values.h"
 #include "ordinaryuser.h"
-#include "platform/programdirectory.h"
 #include "testdatabase.h"
 #include "testmain.h"
 

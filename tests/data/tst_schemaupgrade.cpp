@@ -1,10 +1,10 @@
 // Files made while the program registered its own rule under SQLite's name NOCASE are converted when opened.
 #include "data/databaseconnection.h"
+#include "data/programdirectory.h"
 #include "data/schema.h"
 #include "data/schemaupgrade.h"
 #include "data/textrules.h"
 #include "foreignconnection.h"
-#include "platform/programdirectory.h"
 #include "testmain.h"
 
 #include <csignal>

@@ -1,5 +1,5 @@
-#include "app/mdimainmenu.h"
-#include "inquiry/frmproduct.h"
+#include "app/mainwindow.h"
+#include "inquiry/productinquirywindow.h"
 #include "inquiry/storedtextlabel.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
@@ -29,16 +29,16 @@ QString nullText()
 }
 } // namespace
 
-class TestProduct : public QObject
+class TestProductInquiryWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmProduct> w;
+    std::unique_ptr<ProductInquiryWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmProduct>();
+        w = std::make_unique<ProductInquiryWindow>();
         w->Load();
         w->resize(1024, 700);
         w->show();
@@ -457,12 +457,12 @@ private slots:
         QFETCH(bool, fullSize);
         t->db().Execute("DELETE FROM product_table");
         t->insert("product_table", Columns, {"Q1", "Long", "Q", qty, "Rack 1", "Back", "Q", "", ""});
-        mdimainmenu main;
+        MainWindow main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.size(), QSize(1024, 700));
         emit main.mnuProd->aboutToShow();
-        auto* product = main.findChild<frmProduct*>("frmProduct");
+        auto* product = main.findChild<ProductInquiryWindow*>("frmProduct");
         QVERIFY(product);
         QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
         QCoreApplication::processEvents();
@@ -486,5 +486,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestProduct)
-#include "tst_frmproduct.moc"
+INVENTORY_TEST_MAIN(TestProductInquiryWindow)
+#include "tst_productinquirywindow.moc"

@@ -1,7 +1,7 @@
-#include "inquiry/frmstockonhand.h"
+#include "data/programdirectory.h"
+#include "inquiry/stockonhandwindow.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
-#include "platform/programdirectory.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -42,7 +42,7 @@ void seedStock(TestDatabase& t)
 
 struct OpenWindow
 {
-    frmstockonhand window;
+    StockOnHandWindow window;
     OpenWindow()
     {
         window.resize(1000, 650);
@@ -54,7 +54,7 @@ struct OpenWindow
 
 } // namespace
 
-class TestFrmStockOnHand : public QObject
+class TestStockOnHandWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -219,5 +219,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmStockOnHand)
-#include "tst_frmstockonhand.moc"
+INVENTORY_TEST_MAIN(TestStockOnHandWindow)
+#include "tst_stockonhandwindow.moc"

@@ -1,7 +1,7 @@
-#include "app/frmsecurity.h"
-#include "app/mdimainmenu.h"
-#include "app/passwords.h"
-#include "maintenance/frmsecuritymaintenance.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
+#include "data/passwords.h"
+#include "maintenance/accountwindow.h"
 #include "memorylimit.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
@@ -37,17 +37,17 @@ QStringList described(const MessageRecorder& messages)
 }
 } // namespace
 
-class TestSecurityMaintenance : public QObject
+class TestAccountWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmsecuritymaintenance> w;
+    std::unique_ptr<AccountWindow> w;
     QString clerkHash;
 
     void open()
     {
-        w = std::make_unique<frmsecuritymaintenance>();
+        w = std::make_unique<AccountWindow>();
         w->Load();
         w->show();
     }
@@ -209,13 +209,13 @@ private slots:
         if (!bossStays)
             t->db().Execute("delete from security_tbl where user_name = 'boss'");
 
-        frmsecurity login;
+        LoginWindow login;
         QVERIFY(login.Load());
         login.show();
         typeInto(&login, "txtusername", "maria");
         typeInto(&login, "txtpassword", "s3cret pw");
         click(&login, "cmdok");
-        mdimainmenu* main = login.mainWindow();
+        MainWindow* main = login.mainWindow();
         QVERIFY(main);
         QCOMPARE(main->statusPanel(3)->text(), QStringLiteral("Currently Login: Maria"));
         QCOMPARE(main->mnusecurity->isEnabled(), securityEnabled);
@@ -570,5 +570,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestSecurityMaintenance)
-#include "tst_frmsecuritymaintenance.moc"
+INVENTORY_TEST_MAIN(TestAccountWindow)
+#include "tst_accountwindow.moc"

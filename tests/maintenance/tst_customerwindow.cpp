@@ -1,5 +1,5 @@
 #include "maintenance/choicelist.h"
-#include "maintenance/frmcustomermaintenance.h"
+#include "maintenance/customerwindow.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
 #include "recordcommands.h"
@@ -16,7 +16,7 @@ using Answer = MessageBox::Answer;
 namespace {
 
 // A window that writes columns its own way, as the user-account window writes a password as its hash.
-class WritesItsOwnWay : public frmcustomermaintenance
+class WritesItsOwnWay : public CustomerWindow
 {
 public:
     std::function<std::optional<SqlParam>(const RecordField&)> how;
@@ -26,7 +26,7 @@ protected:
     {
         if (std::optional<SqlParam> own = how(field))
             return own;
-        return field.column == "terms" ? std::nullopt : frmcustomermaintenance::savedValue(field, inserting);
+        return field.column == "terms" ? std::nullopt : CustomerWindow::savedValue(field, inserting);
     }
 };
 
@@ -37,14 +37,14 @@ const QStringList Fields = {"txtcustomername",  "txtaddress",     "txtcontactper
                             "txtcontactnumber", "txtcreditlimit", "txtterms"};
 } // namespace
 
-class TestCustomerMaintenance : public QObject
+class TestCustomerWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmcustomermaintenance> w;
+    std::unique_ptr<CustomerWindow> w;
 
-    void open(std::unique_ptr<frmcustomermaintenance> window = std::make_unique<frmcustomermaintenance>())
+    void open(std::unique_ptr<CustomerWindow> window = std::make_unique<CustomerWindow>())
     {
         w = std::move(window);
         w->Load();
@@ -724,5 +724,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestCustomerMaintenance)
-#include "tst_frmcustomermaintenance.moc"
+INVENTORY_TEST_MAIN(TestCustomerWindow)
+#include "tst_customerwindow.moc"

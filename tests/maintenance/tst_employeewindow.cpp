@@ -1,4 +1,4 @@
-#include "maintenance/frmemployeesmaintenance.h"
+#include "maintenance/employeewindow.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -38,16 +38,16 @@ void hoverFind(QWidget* window)
 }
 } // namespace
 
-class TestEmployeesMaintenance : public QObject
+class TestEmployeeWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmemployeesmaintenance> w;
+    std::unique_ptr<EmployeeWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmemployeesmaintenance>();
+        w = std::make_unique<EmployeeWindow>();
         w->Load();
         w->show();
     }
@@ -508,5 +508,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestEmployeesMaintenance)
-#include "tst_frmemployeesmaintenance.moc"
+INVENTORY_TEST_MAIN(TestEmployeeWindow)
+#include "tst_employeewindow.moc"

@@ -1,11 +1,11 @@
 // The fields follow the highlighted list row: moving it with the keyboard acts as a click, giving the list the
 // focus does not, and FIND highlights the row it found.
-#include "maintenance/frmcustomermaintenance.h"
+#include "maintenance/customerwindow.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
 #include "recordcommands.h"
-#include "stock/frmproductmaintenance.h"
-#include "stock/frmsupplierdelivery.h"
+#include "stock/incomingwindow.h"
+#include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -46,7 +46,7 @@ private slots:
 
     void keyboardMovesTheFieldsAndDeleteToTheHighlightedRow()
     {
-        frmcustomermaintenance w;
+        CustomerWindow w;
         w.Load();
         w.show();
         ListView* list = control<ListView>(&w, "ListView1");
@@ -73,7 +73,7 @@ private slots:
 
     void focusingTheListIsNoClick()
     {
-        frmcustomermaintenance w;
+        CustomerWindow w;
         w.Load();
         w.show();
         w.activateWindow();
@@ -91,7 +91,7 @@ private slots:
 
     void findHighlightsTheFoundRow()
     {
-        frmcustomermaintenance w;
+        CustomerWindow w;
         w.Load();
         w.show();
         ListView* list = control<ListView>(&w, "ListView1");
@@ -125,7 +125,7 @@ private slots:
         const QStringList stock = {"code", "Category", "qty"};
         t->insert("product_table", stock, {"N-1", "Nuts", "5"});
         t->insert("product_table", stock, {"B-1", "Bolts", "7"});
-        frmproductmaintenance w;
+        InComingWindow w;
         w.Load();
         w.show();
         typeInto(&w, "txtCategory", "nuts");
@@ -143,7 +143,7 @@ private slots:
         t->insert("OutGoing_Delivery", journal, {"2016", "3/4/2016", "Zenith", "Nuts", "Widget", "5"});
         t->insert("product_table", {"supplier_name", "Category", "qty"}, {"Acme", "Bolts", "10"});
         t->insert("product_table", {"supplier_name", "Category", "qty"}, {"Zenith", "Nuts", "20"});
-        frmsupplierdelivery w;
+        OutGoingWindow w;
         w.Load();
         w.show();
 

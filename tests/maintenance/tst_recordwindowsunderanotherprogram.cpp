@@ -1,15 +1,15 @@
 // The record windows' list clicks while another program works on the same file: it deleted the clicked row since
 // the list was filled, or it holds the file locked while the click runs.
 #include "foreignconnection.h"
-#include "maintenance/frmcustomermaintenance.h"
-#include "maintenance/frmemployeesmaintenance.h"
-#include "maintenance/frmsecuritymaintenance.h"
-#include "maintenance/frmsuppliermaintenance.h"
+#include "maintenance/accountwindow.h"
+#include "maintenance/customerwindow.h"
+#include "maintenance/employeewindow.h"
+#include "maintenance/supplierwindow.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
 #include "recordcommands.h"
-#include "stock/frmproductmaintenance.h"
+#include "stock/incomingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -35,7 +35,7 @@ struct WindowCase
 WindowCase windowCase(const QString& name)
 {
     if (name == "customer")
-        return {[] { return std::make_unique<frmcustomermaintenance>(); },
+        return {[] { return std::make_unique<CustomerWindow>(); },
                 "customer_table",
                 "ID",
                 {"customer_name", "address", "contact_person", "contact_number", "credit_limit", "terms"},
@@ -43,7 +43,7 @@ WindowCase windowCase(const QString& name)
                 {"TXTID", "txtcustomername", "txtaddress", "txtcontactperson", "txtcontactnumber", "txtcreditlimit",
                  "txtterms"}};
     if (name == "employee")
-        return {[] { return std::make_unique<frmemployeesmaintenance>(); },
+        return {[] { return std::make_unique<EmployeeWindow>(); },
                 "employees_table",
                 "ID",
                 {"employees_name", "position", "department", "date_started"},
@@ -53,7 +53,7 @@ WindowCase windowCase(const QString& name)
                 {"txtid", "txtemployeename", "cboposition", "txtdepartment"}};
     if (name == "supplier")
         return {
-            [] { return std::make_unique<frmsuppliermaintenance>(); },
+            [] { return std::make_unique<SupplierWindow>(); },
             "supplier_table",
             "ID",
             {"supplier_name", "product_line", "address", "contact_person", "contact_number"},
@@ -62,7 +62,7 @@ WindowCase windowCase(const QString& name)
             },
             {"TXTID", "txtsuppliername", "cboclassification", "txtaddress", "txtcontactperson", "txtcontactnumber"}};
     if (name == "In-Coming") // its list is ordered by category, which names the row here
-        return {[] { return std::make_unique<frmproductmaintenance>(); },
+        return {[] { return std::make_unique<InComingWindow>(); },
                 "product_table",
                 "ID",
                 {"Category", "code", "Name", "qty"},
@@ -70,7 +70,7 @@ WindowCase windowCase(const QString& name)
                     return QStringList{n, "C-1", "Widget", "5"};
                 },
                 {"TXTID", "txtCategory", "txtcode", "txtProdName", "txtqty"}};
-    return {[] { return std::make_unique<frmsecuritymaintenance>(); },
+    return {[] { return std::make_unique<AccountWindow>(); },
             "security_tbl",
             "user_id",
             {"user_name", "password", "position"},

@@ -1,4 +1,4 @@
-#include "maintenance/frmsuppliermaintenance.h"
+#include "maintenance/supplierwindow.h"
 #include "messagerecorder.h"
 #include "platform/listview.h"
 #include "recordcommands.h"
@@ -25,16 +25,16 @@ QStringList described(const MessageRecorder& messages)
 }
 } // namespace
 
-class TestSupplierMaintenance : public QObject
+class TestSupplierWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmsuppliermaintenance> w;
+    std::unique_ptr<SupplierWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmsuppliermaintenance>();
+        w = std::make_unique<SupplierWindow>();
         w->Load();
         w->show();
     }
@@ -341,5 +341,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestSupplierMaintenance)
-#include "tst_frmsuppliermaintenance.moc"
+INVENTORY_TEST_MAIN(TestSupplierWindow)
+#include "tst_supplierwindow.moc"

@@ -1,7 +1,7 @@
-#include "app/mdimainmenu.h"
-#include "maintenance/frmcustomermaintenance.h"
+#include "app/mainwindow.h"
+#include "data/programdirectory.h"
+#include "maintenance/customerwindow.h"
 #include "messagerecorder.h"
-#include "platform/programdirectory.h"
 #include "reports/datareports.h"
 #include "reports/reportpreviewwindow.h"
 #include "reporttesting.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-ReportPreviewWindow* reportWindow(mdimainmenu& w, const QString& name)
+ReportPreviewWindow* reportWindow(MainWindow& w, const QString& name)
 {
     ReportPreviewWindow* shown = nullptr;
     for (ReportPreviewWindow* window : w.findChildren<ReportPreviewWindow*>(name))
@@ -65,7 +65,7 @@ private slots:
         TestDatabase t;
         addReportRows(t, *layout, rows);
         MessageRecorder boxes;
-        mdimainmenu w;
+        MainWindow w;
         w.Load();
         w.show();
         w.findChild<QAction*>(command)->trigger();
@@ -91,7 +91,7 @@ private slots:
         TestDatabase t;
         t.insert("customer_table", {"customer_name"}, {"Zeta Traders"});
         MessageRecorder boxes;
-        mdimainmenu w;
+        MainWindow w;
         w.Load();
         w.show();
         w.mnucustomerreport->trigger();
@@ -100,7 +100,7 @@ private slots:
 
         // A customer added in the customer window...
         w.mnucustomer->trigger();
-        auto* customers = w.findChild<frmcustomermaintenance*>();
+        auto* customers = w.findChild<CustomerWindow*>();
         QVERIFY(customers);
         click(customers, "cmdadd");
         typeInto(customers, "txtcustomername", "Acme Supplies");
@@ -153,7 +153,7 @@ private slots:
         else
             t.db().Execute(breakage);
         MessageRecorder boxes; // any message fails the test
-        mdimainmenu w;
+        MainWindow w;
         w.Load();
         w.show();
         w.mnucustomerreport->trigger();
@@ -167,7 +167,7 @@ private slots:
         TestDatabase t;
         t.insert("customer_table", {"customer_name"}, {"Zeta Traders"});
         MessageRecorder boxes;
-        mdimainmenu w;
+        MainWindow w;
         w.Load();
         w.show();
         w.mnucustomerreport->trigger();

@@ -1,4 +1,4 @@
-#include "app/mdimainmenu.h"
+#include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
@@ -6,7 +6,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
-#include "stock/frmincomingdeliveries.h"
+#include "stock/customerdeliveryjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -41,17 +41,17 @@ const QString ProductGone = "The product was deleted or changed by another progr
 const QString TooLarge = "The quantity is too large to calculate with, so nothing was saved.";
 } // namespace
 
-class TestFrmIncomingDeliveries : public QObject
+class TestCustomerDeliveryJournal : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageRecorder> messages;
-    std::unique_ptr<frmincomingdeliveries> w;
+    std::unique_ptr<CustomerDeliveryJournal> w;
 
     void open()
     {
-        w = std::make_unique<frmincomingdeliveries>();
+        w = std::make_unique<CustomerDeliveryJournal>();
         w->resize(1100, 700);
         w->Load();
         w->show();
@@ -114,7 +114,7 @@ private slots:
     // Only the hidden menu entry shows it.
     void theHiddenMenuEntryShowsIt()
     {
-        mdimainmenu menu;
+        MainWindow menu;
         QVERIFY(!menu.mnucustomercategory->menuAction()->isVisible());
         menu.mnucustomerdelivery->trigger();
         QMdiSubWindow* shown = menu.mdiArea()->activeSubWindow();
@@ -688,5 +688,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmIncomingDeliveries)
-#include "tst_frmincomingdeliveries.moc"
+INVENTORY_TEST_MAIN(TestCustomerDeliveryJournal)
+#include "tst_customerdeliveryjournal.moc"

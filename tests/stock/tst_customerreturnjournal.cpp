@@ -1,4 +1,4 @@
-#include "app/mdimainmenu.h"
+#include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
@@ -6,7 +6,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
-#include "stock/frmcustomerreturn.h"
+#include "stock/customerreturnjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -37,17 +37,17 @@ const QStringList ReturnColumns = {"year_today", "dated_on", "customer_name", "s
                                    "article",    "amount",   "total_amount",  "reference_dr_ps"};
 } // namespace
 
-class TestFrmCustomerReturn : public QObject
+class TestCustomerReturnJournal : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageRecorder> messages;
-    std::unique_ptr<frmcustomerreturn> w;
+    std::unique_ptr<CustomerReturnJournal> w;
 
     void open()
     {
-        w = std::make_unique<frmcustomerreturn>();
+        w = std::make_unique<CustomerReturnJournal>();
         w->resize(1100, 700);
         w->Load();
         w->show();
@@ -99,7 +99,7 @@ private slots:
     // Only the hidden menu entry shows it.
     void theHiddenMenuEntryShowsIt()
     {
-        mdimainmenu menu;
+        MainWindow menu;
         QVERIFY(!menu.mnucustomercategory->menuAction()->isVisible());
         menu.mnucustomerreturn->trigger();
         QMdiSubWindow* shown = menu.mdiArea()->activeSubWindow();
@@ -398,5 +398,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmCustomerReturn)
-#include "tst_frmcustomerreturn.moc"
+INVENTORY_TEST_MAIN(TestCustomerReturnJournal)
+#include "tst_customerreturnjournal.moc"

@@ -3,8 +3,8 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "recordcommands.h"
-#include "stock/frmproductmaintenance.h"
-#include "stock/frmsupplierdelivery.h"
+#include "stock/incomingwindow.h"
+#include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -23,16 +23,16 @@ const QStringList Fields = {"cbosuppliername", "txtcode", "txtsellingprice", "tx
 
 } // namespace
 
-class TestProductMaintenance : public QObject
+class TestInComingWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmproductmaintenance> w;
+    std::unique_ptr<InComingWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmproductmaintenance>();
+        w = std::make_unique<InComingWindow>();
         w->Load();
         w->show();
     }
@@ -319,7 +319,7 @@ private slots:
     {
         open();
         MessageRecorder messages;
-        frmsupplierdelivery outgoing;
+        OutGoingWindow outgoing;
         outgoing.Load();
         outgoing.show();
         click(&outgoing, "cmdadd");
@@ -399,5 +399,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestProductMaintenance)
-#include "tst_frmproductmaintenance.moc"
+INVENTORY_TEST_MAIN(TestInComingWindow)
+#include "tst_incomingwindow.moc"

@@ -1,7 +1,7 @@
 #include "messagerecorder.h"
 #include "platform/listview.h"
 #include "recordcommands.h"
-#include "stock/frmproductmaintenance1.h"
+#include "stock/olderproductwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -18,16 +18,16 @@ const QStringList Fields = {"cbosuppliername", "cboclass",        "txtcode", "tx
 const QString CriticalMessage = QStringLiteral("Critical level is greater than the quantity required");
 } // namespace
 
-class TestOlderProductMaintenance : public QObject
+class TestOlderProductWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<frmproductmaintenance1> w;
+    std::unique_ptr<OlderProductWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmproductmaintenance1>();
+        w = std::make_unique<OlderProductWindow>();
         w->Load();
         w->show();
     }
@@ -372,5 +372,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestOlderProductMaintenance)
-#include "tst_frmproductmaintenance1.moc"
+INVENTORY_TEST_MAIN(TestOlderProductWindow)
+#include "tst_olderproductwindow.moc"

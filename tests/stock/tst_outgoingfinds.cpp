@@ -3,7 +3,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
-#include "stock/frmsupplierdelivery.h"
+#include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -36,11 +36,11 @@ class TestOutgoingFinds : public QObject
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageRecorder> messages;
-    std::unique_ptr<frmsupplierdelivery> w;
+    std::unique_ptr<OutGoingWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmsupplierdelivery>();
+        w = std::make_unique<OutGoingWindow>();
         w->resize(1200, 750);
         w->Load();
         w->show();

@@ -3,7 +3,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
-#include "stock/frmsupplierdelivery.h"
+#include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -33,17 +33,17 @@ const QString NoStockRow = "Choose the item's category from Categories first, so
 const QString ProductGone = "The product was deleted or changed by another program. Nothing was saved.";
 } // namespace
 
-class TestFrmSupplierDelivery : public QObject
+class TestOutGoingWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageRecorder> messages;
-    std::unique_ptr<frmsupplierdelivery> w;
+    std::unique_ptr<OutGoingWindow> w;
 
     void open()
     {
-        w = std::make_unique<frmsupplierdelivery>();
+        w = std::make_unique<OutGoingWindow>();
         w->resize(1200, 750);
         w->Load();
         w->show();
@@ -746,5 +746,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmSupplierDelivery)
-#include "tst_frmsupplierdelivery.moc"
+INVENTORY_TEST_MAIN(TestOutGoingWindow)
+#include "tst_outgoingwindow.moc"

@@ -1,10 +1,10 @@
 // One issue of stock from receipt to the stock-on-hand lists, through the windows a shop uses.
-#include "inquiry/frmstockonhand.h"
+#include "inquiry/stockonhandwindow.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
-#include "stock/frmproductmaintenance.h"
-#include "stock/frmsupplierdelivery.h"
+#include "stock/incomingwindow.h"
+#include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -33,7 +33,7 @@ private slots:
         TestDatabase t;
         MessageRecorder messages;
 
-        frmproductmaintenance incoming;
+        InComingWindow incoming;
         incoming.Load();
         incoming.show();
         const QStringList codes = {"H-1", "H-2", "H-3"};
@@ -48,7 +48,7 @@ private slots:
         }
         QCOMPARE(t.count("product_table"), 3);
 
-        frmsupplierdelivery outgoing;
+        OutGoingWindow outgoing;
         outgoing.Load();
         outgoing.show();
         click(&outgoing, "cmdadd");
@@ -66,7 +66,7 @@ private slots:
                                      {"H-2", "5", "on going"},
                                      {"H-3", left, left.startsWith('-') ? "need to order" : "on going"}}));
 
-        frmstockonhand onhand;
+        StockOnHandWindow onhand;
         onhand.Load();
         onhand.show();
         click(&onhand, list);

@@ -5,7 +5,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
-#include "stock/frmsupplierdelivery1.h"
+#include "stock/supplierdeliveryjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
 #include "widgethelpers.h"
@@ -36,17 +36,17 @@ const QString ProductGone = "The product was deleted or changed by another progr
 const QString TooLarge = "The quantity is too large to calculate with, so nothing was saved.";
 } // namespace
 
-class TestFrmSupplierDelivery1 : public QObject
+class TestSupplierDeliveryJournal : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<MessageRecorder> messages;
-    std::unique_ptr<frmsupplierdelivery1> w;
+    std::unique_ptr<SupplierDeliveryJournal> w;
 
     void open()
     {
-        w = std::make_unique<frmsupplierdelivery1>();
+        w = std::make_unique<SupplierDeliveryJournal>();
         w->resize(1100, 700);
         w->Load();
         w->show();
@@ -562,5 +562,5 @@ private slots:
     }
 };
 
-INVENTORY_TEST_MAIN(TestFrmSupplierDelivery1)
-#include "tst_frmsupplierdelivery1.moc"
+INVENTORY_TEST_MAIN(TestSupplierDeliveryJournal)
+#include "tst_supplierdeliveryjournal.moc"

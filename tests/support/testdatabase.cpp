@@ -1,7 +1,7 @@
 #include "testdatabase.h"
 
+#include "data/programdirectory.h"
 #include "data/schema.h"
-#include "platform/programdirectory.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "app/passwords.h"
 #include "data/databaseconnection.h"
+#include "data/passwords.h"
 #include "data/schema.h"
 #include "data/textrules.h"
 #include "data/values.h"

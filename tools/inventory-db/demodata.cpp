@@ -1,7 +1,7 @@
 #include "demodata.h"
 
-#include "app/passwords.h"
 #include "data/databaseconnection.h"
+#include "data/passwords.h"
 #include "data/schema.h"
 #include "data/values.h"
 

@@ -1,8 +1,8 @@
 // inventory-db: makes, checks, backs up and restores the inventory.mdb files that the program opens but never creates.
 
-#include "app/passwords.h"
 #include "backuprestore.h"
 #include "data/databaseconnection.h"
+#include "data/passwords.h"
 #include "data/schema.h"
 #include "demodata.h"
 #include "health.h"
