@@ -266,7 +266,6 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtsalesret"), QStringLiteral("SR-9"));
     }
 
-    // A clicked return shows its own quantity and amounts, and its year lists the customer's articles.
     // A click on a row that another program deleted since the list was filled changes nothing but the list, whether
     // the list had read the row before or reads it only when scrolled to; the next return gets the working year.
     void clickOnARowDeletedMeanwhile_data()
@@ -306,6 +305,7 @@ private slots:
         QCOMPARE(t->value("select year_today from customer_return_table order by ID desc limit 1"), workingYear());
     }
 
+    // A clicked return shows its own quantity and amounts, and its year lists the customer's articles.
     void rowClickShowsTheReturnsOwnValues()
     {
         open();
