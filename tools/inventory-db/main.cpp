@@ -37,7 +37,8 @@ Commands:
         Prints the generated administrator and staff logins once.
   check [--file PATH]
         Check the database's integrity and that every table, column and index is there with the
-        program's text comparison. Opens the file read-only. Exit status 0 only when all is sound.
+        program's text comparison. Opens the file read-only, once a save that a crash left half-done
+        is rolled back. Exit status 0 only when all is sound.
   repair [--file PATH]
         Convert tables still declared with SQLite's NOCASE, rebuild every index with the program's
         text comparison (after another SQLite program changed the file), add missing indexes, and
