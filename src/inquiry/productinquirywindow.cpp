@@ -113,30 +113,6 @@ void showEntries(QComboBox* box, std::unique_ptr<EntryListModel> entries)
         emit box->editTextChanged(QString());
 }
 
-// While it lives, a read that meets another program's write lock fails at once instead of waiting out the
-// connection's busy timeout: for a check a click makes on its way, which must not hold the window.
-class NoBusyWait
-{
-public:
-    explicit NoBusyWait(DatabaseConnection& db) : m_db(db)
-    {
-        m_db.Query(QStringLiteral("PRAGMA busy_timeout"));
-        m_saved = m_db.FieldText(0).toInt();
-        m_db.CloseResult();
-        m_db.Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
-    }
-    ~NoBusyWait()
-    {
-        ignoreErrors([&] { m_db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_saved)); });
-    }
-    NoBusyWait(const NoBusyWait&) = delete;
-    NoBusyWait& operator=(const NoBusyWait&) = delete;
-
-private:
-    DatabaseConnection& m_db;
-    int m_saved = 0;
-};
-
 // The list's columns: Qty, Location (Store) and Location (Alternate) feed the stock panel.
 enum ListColumn
 {
@@ -333,10 +309,11 @@ void ProductInquiryWindow::subAssemblyChosen()
 
 void ProductInquiryWindow::rowClicked(int row)
 {
+    // One command with the click it goes on to: another program's lock is waited for once, not once per read.
+    const IgnoreErrorsCommand command;
     bool gone = false;
     ignoreErrors([&] {
         // A writer holding the file leaves the question open: the list's cells are shown as they are.
-        const NoBusyWait quick(db());
         db().Query(QStringLiteral("select ID from product_table where ID = ?"),
                    {SqlParam::recordId(ListView1->text(row, IdColumn))});
         gone = db().AtEnd();

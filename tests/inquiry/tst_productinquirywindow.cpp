@@ -422,9 +422,8 @@ private slots:
         QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FTTFT"));
     }
 
-    // The check a click makes does not wait for another program's write: the click answers at once and shows the
-    // row's cells.
-    void clickDuringAWriteLockDoesNotWait()
+    // Under another program's write lock a click waits for it at most once, shows no box and shows the row's cells.
+    void clickDuringAWriteLockWaitsOnce()
     {
         open();
         showStatusNotice(nullptr, QString());
@@ -434,7 +433,7 @@ private slots:
         list()->clickRow(4); // ID 1
         const qint64 took = timer.elapsed();
         t->db().Execute("ROLLBACK");
-        QVERIFY2(took < 2500, qPrintable(QString("the click took %1 ms").arg(took))); // the busy timeout is 5 s
+        QVERIFY2(took < 8000, qPrintable(QString("the click took %1 ms").arg(took))); // one busy timeout is 5 s
         QCOMPARE(panel(), QStringLiteral("12|Rack 1|Back"));
         QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("FTTFT"));
         QCOMPARE(lastStatusNotice(), QString());
