@@ -314,10 +314,7 @@ void ProductInquiryWindow::rowClicked(int row)
     bool gone = false;
     ignoreErrors([&] {
         // A writer holding the file leaves the question open: the list's cells are shown as they are.
-        db().Query(QStringLiteral("select ID from product_table where ID = ?"),
-                   {SqlParam::recordId(ListView1->text(row, IdColumn))});
-        gone = db().AtEnd();
-        db().CloseResult();
+        gone = !listRowStored(ListView1, db(), QStringLiteral("product_table"), row);
     });
     if (!gone) {
         listRowClicked(row);

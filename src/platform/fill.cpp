@@ -50,3 +50,11 @@ void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& sta
     }
     putText(box, shown);
 }
+
+bool listRowStored(ListView* list, DatabaseConnection& db, const QString& table, int row)
+{
+    bool stored = false;
+    db.readRows(QStringLiteral("select 1 from %1 where rowid = ?").arg(table), {SqlParam(list->key(row))},
+                [&](const RowReader&) { stored = true; });
+    return stored;
+}

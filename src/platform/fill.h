@@ -27,3 +27,8 @@ void fillListView(ListView* list, DatabaseConnection& db, const QString& stateme
 // on that model). A failed read leaves the box without entries and throws DatabaseError.
 void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const QString& column,
                       const SqlParams& params = {}, ComboText text = ComboText::Empty);
+
+// Whether the record behind a list row is still in the table, read by the row's key: a row another program
+// deleted since the list was filled shows empty cells, or the cells it had, that must not reach a window's
+// fields. Throws DatabaseError.
+bool listRowStored(ListView* list, DatabaseConnection& db, const QString& table, int row);

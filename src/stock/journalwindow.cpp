@@ -274,14 +274,8 @@ void JournalWindow::refillList()
 
 bool JournalWindow::clickedRowStored(ListView* list, int row, const QString& table, const std::function<void()>& refill)
 {
-    // The list reads a row's cells when it first shows it: a row deleted since the list was filled shows empty
-    // cells, or the cells it had, and either would go into the fields as if they were stored.
-    bool stored = true;
-    ignoreErrors([&] {
-        m_db.Query(QStringLiteral("select 1 from %1 where rowid = ?").arg(table), {list->key(row)});
-        stored = !m_db.AtEnd();
-        m_db.CloseResult();
-    });
+    bool stored = true; // a read that fails leaves the click as it was
+    ignoreErrors([&] { stored = listRowStored(list, m_db, table, row); });
     if (stored)
         return true;
     ignoreErrors(refill);
