@@ -379,6 +379,15 @@ QStringList DatabaseConnection::columnNames(const QString& statement)
     return names;
 }
 
+bool DatabaseConnection::leadsAnIndex(const QString& table, const QString& column)
+{
+    bool found = false;
+    readRows(QStringLiteral("select 1 from pragma_index_list(?) l, pragma_index_info(l.name) i "
+                            "where l.partial = 0 and i.seqno = 0 and i.name = ? collate nocase"),
+             {table, column}, [&](const RowReader&) { found = true; });
+    return found;
+}
+
 bool DatabaseConnection::AtEnd() const
 {
     return !m_resultOpen || m_row >= m_result.rowCount();

@@ -134,6 +134,16 @@ public:
     // Opens a given file for reading only: nothing is written, converted or created, not even a journal.
     void OpenReadOnly(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
+
+    // Where the rows live: the one file beside the program, or a PostgreSQL server several desks share.
+    enum class Engine
+    {
+        File,
+        Server
+    };
+    Engine engine() const { return m_engine; }
+    // Whether the column is the first key of an index of the table that covers every row (not a partial one).
+    bool leadsAnIndex(const QString& table, const QString& column);
     // Closes the connection; it stays closed. A connection whose Open failed opens again at its next statement.
     void Close();
 
@@ -202,6 +212,7 @@ private:
     // Sets the busy timeout this statement may wait: none once the current command has waited for a lock.
     void applyBusyTimeout();
 
+    Engine m_engine = Engine::File;
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 0;
     QString m_path;

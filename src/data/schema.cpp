@@ -194,6 +194,14 @@ const std::vector<TableDefinition>& tableDefinitions()
     return tables;
 }
 
+QString keyColumnOf(const QString& table)
+{
+    for (const TableDefinition& definition : tableDefinitions())
+        if (definition.name.compare(table, Qt::CaseInsensitive) == 0)
+            return definition.columns.first();
+    return QString();
+}
+
 QStringList schemaStatements()
 {
     QStringList statements;

@@ -19,6 +19,10 @@ struct TableDefinition
 // The eighteen tables of inventory.mdb.
 const std::vector<TableDefinition>& tableDefinitions();
 
+// The record ID column of a table of the definitions ("ID", or security_tbl's "user_id"), letter case ignored in
+// the table's name; empty for a table that is not one of them. Its order is the order the rows were stored in.
+QString keyColumnOf(const QString& table);
+
 // CREATE TABLE and CREATE INDEX statements for a new database.
 QStringList schemaStatements();
 

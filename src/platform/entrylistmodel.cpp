@@ -24,16 +24,6 @@ int keep(Storage& s, QByteArrayView text)
     return int(s.texts.size()) - 1;
 }
 
-// Whether the column is the first column of an index of the table, which holds every row's value and rowid.
-bool leadsAnIndex(DatabaseConnection& db, const QString& table, const QString& column)
-{
-    bool found = false;
-    db.readRows(QStringLiteral("select 1 from pragma_index_list(?) l, pragma_index_info(l.name) i "
-                               "where l.partial = 0 and i.seqno = 0 and i.name = ? collate nocase"),
-                {table, column}, [&](const RowReader&) { found = true; });
-    return found;
-}
-
 // Every row of the table in its own order. The column's index holds each value with its rowid and reads far
 // faster than the table; putting the values in rowid order gives the order of a scan of the table. In the
 // index equal values are neighbours, so each is kept once.
@@ -78,7 +68,7 @@ void EntryListModel::fill(DatabaseConnection& db, const QString& statement, cons
     Storage s;
     static const QRegularExpression tableOrder(QStringLiteral(R"(^\s*not\s+indexed\s*$)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    if (tableOrder.match(query.rest).hasMatch() && leadsAnIndex(db, query.table, column)) {
+    if (tableOrder.match(query.rest).hasMatch() && db.leadsAnIndex(query.table, column)) {
         readInTableOrder(s, db, query.table, value);
     } else {
         db.readRows(query.selecting(value), params, [&](const RowReader& row) {
