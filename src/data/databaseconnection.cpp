@@ -3,8 +3,12 @@
 #include "data/programdirectory.h"
 #include "data/schemaupgrade.h"
 
+#include "data/schema.h"
+
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -17,7 +21,95 @@ bool isLockFailure(int code)
 {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
+
+// The server's SQLSTATEs the program acts on.
+const QString LockNotAvailable = QStringLiteral("55P03");
+const QString SerializationFailure = QStringLiteral("40001");
+const QString DeadlockDetected = QStringLiteral("40P01");
+const QString ConnectionFailure = QStringLiteral("08006");
+constexpr int ServerAttempts = 4;
+// The oldest server the program's SQL and the tests have been run on.
+constexpr int OldestServerVersion = 150000;
+
+// The program writes "?" for each bound value; the server numbers them. Marks inside quotes are text, not values.
+QByteArray numberedPlaceholders(const QString& statement)
+{
+    QString out;
+    out.reserve(statement.size() + 16);
+    int number = 0;
+    QChar quote;
+    for (const QChar c : statement) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++number);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// The server's message without its "ERROR:" prefix and trailing newline.
+QString primaryMessage(const PGresult* result, PGconn* conn)
+{
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary)
+        return QString::fromUtf8(primary);
+    return QString::fromUtf8(PQerrorMessage(conn)).simplified();
+}
+
+// A column of the result named as the schema spells it: the server folds unquoted names to lower case.
+QString schemaSpelling(const char* name)
+{
+    static const QHash<QString, QString> spellings = [] {
+        QHash<QString, QString> map;
+        for (const TableDefinition& table : tableDefinitions())
+            for (const QString& column : table.columns)
+                map.insert(column.toLower(), column);
+        return map;
+    }();
+    const QString found = QString::fromUtf8(name);
+    return spellings.value(found, found);
+}
 } // namespace
+
+struct DatabaseConnection::Server
+{
+    QString conninfo;
+    PGconn* conn = nullptr;
+    struct Prepared
+    {
+        QByteArray name;
+        int parameters = 0;
+    };
+    QHash<QString, Prepared> prepared;
+    qint64 changes = 0;
+    int lockTimeout = 0;
+
+    ~Server() { disconnect(); }
+    void disconnect()
+    {
+        prepared.clear();
+        if (conn)
+            PQfinish(conn);
+        conn = nullptr;
+    }
+    // The failure of a call that returned result (which may be null), as a DatabaseError.
+    DatabaseError error(const PGresult* result) const
+    {
+        if (!conn || PQstatus(conn) != CONNECTION_OK)
+            return DatabaseError(QStringLiteral("The database server cannot be reached: %1")
+                                     .arg(conn ? QString::fromUtf8(PQerrorMessage(conn)).simplified()
+                                               : QStringLiteral("not connected")),
+                                 ConnectionFailure);
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        return DatabaseError(primaryMessage(result, conn), QString::fromLatin1(state ? state : "XX000"));
+    }
+};
 
 OneLockWait::OneLockWait()
 {
@@ -81,6 +173,8 @@ void ResultSet::clear()
     m_rows = 0;
 }
 
+DatabaseConnection::DatabaseConnection() = default;
+
 DatabaseConnection::~DatabaseConnection()
 {
     Close();
@@ -91,9 +185,113 @@ QString DatabaseConnection::databasePath()
     return programDirectory() + QStringLiteral("/inventory.mdb");
 }
 
+QString DatabaseConnection::serverSettingsPath()
+{
+    return programDirectory() + QStringLiteral("/inventory.server");
+}
+
+bool DatabaseConnection::isOpen() const
+{
+    return m_engine == Engine::Server ? m_server && m_server->conn : m_db != nullptr;
+}
+
 void DatabaseConnection::Open()
 {
-    openPath(databasePath(), Mode::ReadWrite);
+    const QString settings = serverSettingsPath();
+    if (!QFileInfo::exists(settings)) {
+        openPath(databasePath(), Mode::ReadWrite);
+        return;
+    }
+    if (QFileInfo::exists(databasePath()))
+        throw DatabaseError(QStringLiteral("Both inventory.mdb and inventory.server are in %1. Keep the one this "
+                                           "desk is to use: inventory.mdb for a database on this desk, "
+                                           "inventory.server for a shop's server.")
+                                .arg(programDirectory()),
+                            SQLITE_CANTOPEN);
+    QFile file(settings);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("inventory.server cannot be read: %1").arg(file.errorString()),
+                            SQLITE_CANTOPEN);
+    // One line; blank lines and lines that begin with # are the shop's own notes.
+    QString conninfo;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#'))) {
+            conninfo = text;
+            break;
+        }
+    }
+    if (conninfo.isEmpty())
+        throw DatabaseError(QStringLiteral("inventory.server holds no connection string"), SQLITE_CANTOPEN);
+    OpenServer(conninfo);
+}
+
+void DatabaseConnection::OpenServer(const QString& conninfo, bool create)
+{
+    closeHandle();
+    m_engine = Engine::Server;
+    m_server = std::make_unique<Server>();
+    m_server->conninfo = conninfo;
+    m_path.clear();
+    m_mode = create ? Mode::Create : Mode::ReadWrite;
+    m_reopen = true;
+    connectServer();
+    m_reopen = false;
+}
+
+void DatabaseConnection::connectServer()
+{
+    Server& server = *m_server;
+    server.disconnect();
+    const QByteArray conninfo = server.conninfo.toUtf8();
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.constData(), &parseError);
+    if (!options) {
+        const QString reason = parseError ? QString::fromUtf8(parseError).trimmed() : QStringLiteral("out of memory");
+        PQfreemem(parseError);
+        throw DatabaseError(QStringLiteral("The server's connection string is not one: %1").arg(reason),
+                            QStringLiteral("08001"));
+    }
+    PQconninfoFree(options);
+
+    PGconn* conn = PQconnectdb(conninfo.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString reason =
+            conn ? QString::fromUtf8(PQerrorMessage(conn)).simplified() : QStringLiteral("out of memory");
+        PQfinish(conn);
+        throw DatabaseError(QStringLiteral("Cannot connect to the database server: %1").arg(reason),
+                            QStringLiteral("08001"));
+    }
+    server.conn = conn;
+    try {
+        const int version = PQserverVersion(conn);
+        if (version < OldestServerVersion)
+            throw DatabaseError(QStringLiteral("The database server runs PostgreSQL %1.%2; the program needs "
+                                               "PostgreSQL %3 or later")
+                                    .arg(version / 10000)
+                                    .arg(version % 10000)
+                                    .arg(OldestServerVersion / 10000),
+                                QStringLiteral("0A000"));
+        if (PQsetClientEncoding(conn, "UTF8") != 0)
+            throw server.error(nullptr);
+        server.lockTimeout = -1;
+        if (m_mode != Mode::Create) {
+            // A database that is not an inventory database says so now, not at the first window's read.
+            QStringList tables;
+            readRows(QStringLiteral("select table_name from information_schema.tables "
+                                    "where table_schema = current_schema()"),
+                     {}, [&](const RowReader& row) { tables << row.text(0); });
+            for (const TableDefinition& table : tableDefinitions())
+                if (!tables.contains(table.name.toLower()))
+                    throw DatabaseError(QStringLiteral("The server's database is not an inventory database: table "
+                                                       "%1 is missing")
+                                            .arg(table.name),
+                                        QStringLiteral("42P01"));
+        }
+    } catch (...) {
+        server.disconnect();
+        throw;
+    }
 }
 
 void DatabaseConnection::OpenFile(const QString& path, bool create)
@@ -109,6 +307,8 @@ void DatabaseConnection::OpenReadOnly(const QString& path)
 void DatabaseConnection::openPath(const QString& path, Mode mode)
 {
     closeHandle();
+    m_engine = Engine::File;
+    m_server.reset();
     m_path = path;
     m_mode = mode;
     m_reopen = true;
@@ -172,6 +372,8 @@ void DatabaseConnection::Close()
 
 void DatabaseConnection::closeHandle()
 {
+    if (m_server)
+        m_server->disconnect();
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
@@ -260,6 +462,8 @@ void DatabaseConnection::bind(sqlite3_stmt* stmt, const SqlParams& params)
 
 void DatabaseConnection::Execute(const QString& statement, const SqlParams& params)
 {
+    if (m_engine == Engine::Server)
+        return serverExecute(statement, params, false);
     sqlite3_stmt* stmt = prepare(statement);
     bind(stmt, params);
     int rc;
@@ -279,6 +483,8 @@ void DatabaseConnection::Execute(const QString& statement, const SqlParams& para
 
 void DatabaseConnection::Query(const QString& statement, const SqlParams& params)
 {
+    if (m_engine == Engine::Server)
+        return serverExecute(statement, params, true);
     sqlite3_stmt* stmt = prepare(statement);
     bind(stmt, params);
 
@@ -324,21 +530,26 @@ void DatabaseConnection::Query(const QString& statement, const SqlParams& params
 
 int RowReader::columnCount() const
 {
-    return sqlite3_column_count(m_stmt);
+    return m_row ? PQnfields(m_row) : sqlite3_column_count(m_stmt);
 }
 
 bool RowReader::isNull(int column) const
 {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return m_row ? PQgetisnull(m_row, 0, column) == 1 : sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 qint64 RowReader::integer(int column) const
 {
+    if (m_row)
+        return std::strtoll(PQgetvalue(m_row, 0, column), nullptr, 10);
     return sqlite3_column_int64(m_stmt, column);
 }
 
 QByteArrayView RowReader::utf8(int column) const
 {
+    if (m_row)
+        return isNull(column) ? QByteArrayView()
+                              : QByteArrayView(PQgetvalue(m_row, 0, column), PQgetlength(m_row, 0, column));
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
@@ -351,6 +562,8 @@ QString RowReader::text(int column) const
 void DatabaseConnection::readRows(const QString& statement, const SqlParams& params,
                                   const std::function<void(const RowReader&)>& onRow)
 {
+    if (m_engine == Engine::Server)
+        return serverReadRows(statement, params, onRow);
     sqlite3_stmt* stmt = prepare(statement);
     struct ResetAtEnd
     {
@@ -372,6 +585,16 @@ void DatabaseConnection::readRows(const QString& statement, const SqlParams& par
 
 QStringList DatabaseConnection::columnNames(const QString& statement)
 {
+    if (m_engine == Engine::Server) {
+        QStringList names;
+        // A read of no rows describes the statement's columns; the server needs a value for each mark.
+        const int marks = int(statement.count(QLatin1Char('?')));
+        SqlParams nulls(size_t(marks), SqlParam::null());
+        serverExecute(QStringLiteral("select * from (%1) described limit 0").arg(statement), nulls, true);
+        names = m_result.columnNames();
+        CloseResult();
+        return names;
+    }
     sqlite3_stmt* stmt = prepare(statement);
     QStringList names;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
@@ -381,6 +604,9 @@ QStringList DatabaseConnection::columnNames(const QString& statement)
 
 bool DatabaseConnection::leadsAnIndex(const QString& table, const QString& column)
 {
+    // The server's indexes order folded text: they cannot hand back the values themselves in table order.
+    if (m_engine == Engine::Server)
+        return false;
     bool found = false;
     readRows(QStringLiteral("select 1 from pragma_index_list(?) l, pragma_index_info(l.name) i "
                             "where l.partial = 0 and i.seqno = 0 and i.name = ? collate nocase"),
@@ -451,16 +677,39 @@ void DatabaseConnection::CloseResult()
 
 qint64 DatabaseConnection::lastInsertId() const
 {
+    if (m_engine == Engine::Server) {
+        if (!m_server->conn)
+            return 0;
+        // The key the session's last insert drew from its table's sequence.
+        PGresult* result = PQexec(m_server->conn, "select lastval()");
+        const qint64 id = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
+                              ? std::strtoll(PQgetvalue(result, 0, 0), nullptr, 10)
+                              : 0;
+        PQclear(result);
+        return id;
+    }
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 qint64 DatabaseConnection::changes() const
 {
+    if (m_engine == Engine::Server)
+        return m_server->changes;
     return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+bool DatabaseConnection::worthRetrying(const DatabaseError& error, int attempt) const
+{
+    return m_engine == Engine::Server && attempt < ServerAttempts &&
+           (error.sqlState() == SerializationFailure || error.sqlState() == DeadlockDetected);
 }
 
 void DatabaseConnection::begin()
 {
+    if (m_engine == Engine::Server) {
+        Execute(QStringLiteral("BEGIN"));
+        return;
+    }
     Execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -471,6 +720,232 @@ void DatabaseConnection::commit()
 
 void DatabaseConnection::rollback() noexcept
 {
+    if (m_engine == Engine::Server) {
+        if (m_server->conn && PQtransactionStatus(m_server->conn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_server->conn, "ROLLBACK"));
+        return;
+    }
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+namespace {
+// The bound values as the server takes them: text (a number as its digits), NULL as no value at all. The server
+// infers each value's type from where it stands.
+struct ServerValues
+{
+    explicit ServerValues(const SqlParams& params)
+    {
+        bytes.reserve(params.size());
+        for (const SqlParam& p : params) {
+            switch (p.kind()) {
+            case SqlParam::Kind::Null:
+                bytes.emplace_back();
+                values.push_back(nullptr);
+                break;
+            case SqlParam::Kind::Integer:
+                bytes.push_back(QByteArray::number(p.integer()));
+                values.push_back(bytes.back().constData());
+                break;
+            case SqlParam::Kind::Text:
+                bytes.push_back(p.bytes());
+                values.push_back(bytes.back().constData());
+                break;
+            }
+            lengths.push_back(int(bytes.back().size()));
+        }
+    }
+    int count() const { return int(values.size()); }
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+};
+
+bool changesRows(const char* commandTag)
+{
+    return std::strncmp(commandTag, "INSERT", 6) == 0 || std::strncmp(commandTag, "UPDATE", 6) == 0 ||
+           std::strncmp(commandTag, "DELETE", 6) == 0;
+}
+
+bool onlyReads(const char* commandTag)
+{
+    for (const char* word : {"SELECT", "BEGIN", "COMMIT", "ROLLBACK", "SET", "SHOW"})
+        if (std::strncmp(commandTag, word, std::strlen(word)) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+// Runs one statement on the server, row by row: each row goes to onRow while it arrives, so no read holds a whole
+// large result; done sees the last result (the columns, the command tag). Connects first when the connection was
+// lost (or its Open failed); a failure that loses it leaves the next command to connect again.
+void DatabaseConnection::serverReadRows(const QString& statement, const SqlParams& params,
+                                        const std::function<void(const RowReader&)>& onRow)
+{
+    if (!m_server)
+        throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
+    Server& server = *m_server;
+    if (!server.conn) {
+        if (!m_reopen)
+            throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
+        connectServer();
+        m_reopen = false;
+    }
+    const auto failed = [&](const PGresult* result) {
+        DatabaseError error = server.error(result);
+        if (g_oneLockWaitDepth > 0 && error.sqlState() == LockNotAvailable)
+            g_lockWaitSpent = true;
+        if (error.isConnectionLost()) {
+            server.disconnect();
+            m_reopen = true;
+        }
+        return error;
+    };
+
+    // How long this statement may wait for another desk's lock: none once the command has waited once.
+    const int lockTimeout = g_lockWaitSpent ? 1 : BusyTimeoutMs;
+    if (lockTimeout != server.lockTimeout) {
+        PGresult* set = PQexec(server.conn, QByteArray("SET lock_timeout = " + QByteArray::number(lockTimeout)));
+        const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
+        if (!ok && PQstatus(server.conn) != CONNECTION_OK) {
+            const DatabaseError error = failed(set);
+            PQclear(set);
+            throw error;
+        }
+        PQclear(set);
+        if (ok)
+            server.lockTimeout = lockTimeout;
+    }
+
+    auto found = server.prepared.find(statement);
+    if (found == server.prepared.end()) {
+        Server::Prepared prepared;
+        prepared.name = "s" + QByteArray::number(server.prepared.size() + 1);
+        PGresult* result = PQprepare(server.conn, prepared.name.constData(),
+                                     numberedPlaceholders(statement).constData(), 0, nullptr);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+            const DatabaseError error = failed(result);
+            PQclear(result);
+            throw error;
+        }
+        PQclear(result);
+        result = PQdescribePrepared(server.conn, prepared.name.constData());
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+            const DatabaseError error = failed(result);
+            PQclear(result);
+            throw error;
+        }
+        prepared.parameters = PQnparams(result);
+        PQclear(result);
+        found = server.prepared.insert(statement, prepared);
+    }
+    const Server::Prepared prepared = *found;
+    if (prepared.parameters != int(params.size()))
+        throw DatabaseError(QStringLiteral("Statement expects %1 parameters, %2 given")
+                                .arg(prepared.parameters)
+                                .arg(params.size()),
+                            SQLITE_RANGE);
+
+    const ServerValues values(params);
+    if (!PQsendQueryPrepared(server.conn, prepared.name.constData(), values.count(), values.values.data(),
+                             values.lengths.data(), nullptr, 0))
+        throw failed(nullptr);
+    PQsetSingleRowMode(server.conn);
+
+    // Whatever happens to a row's reader, the connection is left with nothing pending.
+    struct Drain
+    {
+        PGconn* conn;
+        bool cancel = true;
+        ~Drain()
+        {
+            if (cancel) {
+                if (PGcancel* request = PQgetCancel(conn)) {
+                    char reason[256];
+                    PQcancel(request, reason, sizeof reason);
+                    PQfreeCancel(request);
+                }
+            }
+            while (PGresult* rest = PQgetResult(conn))
+                PQclear(rest);
+        }
+    } drain{server.conn};
+
+    std::optional<DatabaseError> error;
+    while (PGresult* result = PQgetResult(server.conn)) {
+        switch (PQresultStatus(result)) {
+        case PGRES_SINGLE_TUPLE:
+            try {
+                onRow(RowReader(result));
+            } catch (...) {
+                PQclear(result);
+                throw;
+            }
+            break;
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK:
+            if (changesRows(PQcmdStatus(result)))
+                server.changes = std::strtoll(PQcmdTuples(result), nullptr, 10);
+            if (!onlyReads(PQcmdStatus(result)))
+                m_statementText = statement;
+            if (m_serverColumns)
+                m_serverColumns(result);
+            break;
+        default:
+            if (!error)
+                error = failed(result);
+            break;
+        }
+        PQclear(result);
+    }
+    drain.cancel = false;
+    if (error)
+        throw *error;
+}
+
+void DatabaseConnection::serverExecute(const QString& statement, const SqlParams& params, bool keepRows)
+{
+    if (!keepRows) {
+        serverReadRows(statement, params, [](const RowReader&) {});
+        return;
+    }
+    // Each query replaces the window's result set.
+    m_result.clear();
+    m_resultOpen = false;
+    m_row = 0;
+    int columns = -1;
+    const auto describe = [&](const pg_result* result) {
+        if (columns >= 0)
+            return;
+        columns = PQnfields(result);
+        for (int c = 0; c < columns; ++c) {
+            const QString name = schemaSpelling(PQfname(result, c));
+            m_result.m_columns << name;
+            const QString key = name.toCaseFolded();
+            if (!m_result.m_index.contains(key))
+                m_result.m_index.insert(key, c);
+        }
+    };
+    m_serverColumns = describe;
+    try {
+        serverReadRows(statement, params, [&](const RowReader& row) {
+            describe(row.m_row);
+            for (int c = 0; c < columns; ++c) {
+                ResultSet::Cell cell{quint32(m_result.m_bytes.size()), -1};
+                if (!row.isNull(c)) {
+                    const QByteArrayView text = row.utf8(c);
+                    m_result.m_bytes.append(text.data(), size_t(text.size()));
+                    cell.length = int(text.size());
+                }
+                m_result.m_cells.push_back(cell);
+            }
+            ++m_result.m_rows;
+        });
+    } catch (...) {
+        m_serverColumns = nullptr;
+        m_result.clear();
+        throw;
+    }
+    m_serverColumns = nullptr;
+    m_resultOpen = true;
 }

@@ -3,6 +3,7 @@
 #include "data/databaseerror.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_result;
 
 // A cell exactly as the file holds it: its bytes unconverted (another program may have stored text that is not
 // UTF-8), and nothing for NULL. Comparing these, not their decoded text, tells whether a value really changed.
@@ -114,26 +116,32 @@ public:
 private:
     friend class DatabaseConnection;
     explicit RowReader(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    sqlite3_stmt* m_stmt;
+    explicit RowReader(const pg_result* row) : m_row(row) {}
+    sqlite3_stmt* m_stmt = nullptr;
+    const pg_result* m_row = nullptr; // the server's row, in single-row mode
 };
 
-// A window's connection to inventory.mdb: its current result set and the text of its last data-changing statement.
+// A window's connection to the database, the file inventory.mdb or a PostgreSQL server named by inventory.server:
+// its current result set and the text of its last data-changing statement.
 class DatabaseConnection
 {
 public:
-    DatabaseConnection() = default;
+    DatabaseConnection();
     ~DatabaseConnection();
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
-    // Opens inventory.mdb in the program's directory. Never creates the file. A file whose text columns still use
-    // SQLite's NOCASE is converted to the program's own comparison first (once, in one transaction).
+    // Opens the database of the program's directory: the server that inventory.server names, else inventory.mdb
+    // (never created; a file whose text columns still use SQLite's NOCASE is converted to the program's own
+    // comparison first, once, in one transaction). Both present is refused.
     void Open();
+    // Connects to a server by a libpq connection string. Unless creating, the database must hold every table.
+    void OpenServer(const QString& conninfo, bool create = false);
     // Opens a given file; with create set, a missing file is made (the database tool only).
     void OpenFile(const QString& path, bool create = false);
     // Opens a given file for reading only: nothing is written, converted or created, not even a journal.
     void OpenReadOnly(const QString& path);
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const;
 
     // Where the rows live: the one file beside the program, or a PostgreSQL server several desks share.
     enum class Engine
@@ -169,16 +177,25 @@ public:
     const ResultSet& result() const { return m_result; }
     int currentRow() const { return m_row; }
 
-    // Runs body inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back and is thrown on.
+    // Runs body inside one transaction (on the file BEGIN IMMEDIATE ... COMMIT); any failure rolls back and is
+    // thrown on. A server that ends the transaction for a deadlock or a serialization failure has written nothing
+    // of it: the body runs again, a few times, before the failure is reported.
     template <class Body> void transaction(Body&& body)
     {
-        begin();
-        try {
-            body();
-            commit();
-        } catch (...) {
-            rollback();
-            throw;
+        for (int attempt = 1;; ++attempt) {
+            begin();
+            try {
+                body();
+                commit();
+                return;
+            } catch (const DatabaseError& error) {
+                rollback();
+                if (!worthRetrying(error, attempt))
+                    throw;
+            } catch (...) {
+                rollback();
+                throw;
+            }
         }
     }
 
@@ -189,6 +206,8 @@ public:
     sqlite3* handle() const { return m_db; }
 
     static QString databasePath();
+    // inventory.server beside the program: one line, the connection string of a shop's server.
+    static QString serverSettingsPath();
 
 private:
     enum class Mode
@@ -209,10 +228,20 @@ private:
     void begin();
     void commit();
     void rollback() noexcept;
+    bool worthRetrying(const DatabaseError& error, int attempt) const;
+
+    // The server's side of each call.
+    struct Server;
+    void connectServer();
+    void serverExecute(const QString& statement, const SqlParams& params, bool keepRows);
+    void serverReadRows(const QString& statement, const SqlParams& params,
+                        const std::function<void(const RowReader&)>& onRow);
     // Sets the busy timeout this statement may wait: none once the current command has waited for a lock.
     void applyBusyTimeout();
 
     Engine m_engine = Engine::File;
+    std::unique_ptr<Server> m_server;
+    std::function<void(const pg_result*)> m_serverColumns; // a query's column names, from the server's last result
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 0;
     QString m_path;

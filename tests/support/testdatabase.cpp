@@ -9,7 +9,16 @@ TestDatabase::TestDatabase() : m_db(std::make_unique<DatabaseConnection>())
 {
     if (!m_dir.isValid())
         qFatal("cannot make a temporary directory");
-    m_db->OpenFile(path(), true);
+    if (testServerWanted()) {
+        m_server = std::make_unique<TestServerDatabase>();
+        QFile settings(m_dir.path() + QStringLiteral("/inventory.server"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(m_server->conninfo().toUtf8() + '\n') < 0)
+            qFatal("cannot write inventory.server");
+        settings.close();
+        m_db->OpenServer(m_server->conninfo(), true);
+    } else {
+        m_db->OpenFile(path(), true);
+    }
     createSchema(*m_db);
     setProgramDirectoryOverride(m_dir.path());
 }
@@ -18,6 +27,11 @@ TestDatabase::~TestDatabase()
 {
     m_db->Close();
     setProgramDirectoryOverride(QString());
+}
+
+QString TestDatabase::conninfo() const
+{
+    return m_server ? m_server->conninfo() : QString();
 }
 
 QString TestDatabase::path() const

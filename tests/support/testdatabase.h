@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/databaseconnection.h"
+#include "testserver.h"
 
 #include <memory>
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh inventory.mdb with every table, in a temporary directory that programDirectory() points to.
+// A fresh database with every table, in a temporary directory that programDirectory() points to: inventory.mdb, or
+// for the tests' server half a database of its own on the test server that inventory.server there names.
 class TestDatabase
 {
 public:
@@ -15,6 +17,9 @@ public:
 
     QString directory() const { return m_dir.path(); }
     QString path() const;
+    bool onServer() const { return m_server != nullptr; }
+    // The connection string of the server's database; empty on the file.
+    QString conninfo() const;
     // A connection of the test's own, for seeding rows and checking what the windows wrote.
     DatabaseConnection& db() { return *m_db; }
 
@@ -28,5 +33,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<TestServerDatabase> m_server;
     std::unique_ptr<DatabaseConnection> m_db;
 };
