@@ -11,6 +11,7 @@
 #include <memory>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QIcon>
 #include <QProgressDialog>
 #include <QThread>
@@ -135,10 +136,13 @@ int runProgram(QApplication& app)
     // a second program on the same database is allowed.
     const QString path = DatabaseConnection::databasePath();
     DatabaseLock running;
-    if (!lockForTheRun(running, path))
+    // A desk of a shop's server has no file to lock or convert: the server keeps several desks apart, and the
+    // login's open says what is wrong with the connection or with a file beside it.
+    const bool onServer = QFileInfo::exists(DatabaseConnection::serverSettingsPath());
+    if (!onServer && !lockForTheRun(running, path))
         return 1;
 
-    if (needsConversion(path)) {
+    if (!onServer && needsConversion(path)) {
         // Converting an older file takes a while on a large one. The lock, held exclusively and saying why, keeps
         // a second start waiting with a word rather than failing on SQLite's lock.
         running.unlock();
