@@ -8,6 +8,9 @@
 #include <cstring>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,6 +31,7 @@ const QString SerializationFailure = QStringLiteral("40001");
 const QString DeadlockDetected = QStringLiteral("40P01");
 const QString ConnectionFailure = QStringLiteral("08006");
 constexpr int ServerAttempts = 4;
+constexpr Oid BooleanType = 16; // the server's bool
 // The oldest server the program's SQL and the tests have been run on.
 constexpr int OldestServerVersion = 150000;
 
@@ -413,7 +417,10 @@ sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
     if (sqlite3_stmt* cached = m_statements.value(statement))
         return cached;
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = statement.toUtf8();
+    // A read that locks the rows it reads for the transaction: the file's BEGIN IMMEDIATE already holds them all.
+    static const QRegularExpression forUpdate(QStringLiteral("\\s+for\\s+update\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QByteArray utf8 = QString(statement).remove(forUpdate).toUtf8();
     const int rc =
         sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK)
@@ -541,15 +548,20 @@ bool RowReader::isNull(int column) const
 qint64 RowReader::integer(int column) const
 {
     if (m_row)
-        return std::strtoll(PQgetvalue(m_row, 0, column), nullptr, 10);
+        return std::strtoll(utf8(column).data(), nullptr, 10);
     return sqlite3_column_int64(m_stmt, column);
 }
 
 QByteArrayView RowReader::utf8(int column) const
 {
-    if (m_row)
-        return isNull(column) ? QByteArrayView()
-                              : QByteArrayView(PQgetvalue(m_row, 0, column), PQgetlength(m_row, 0, column));
+    if (m_row) {
+        if (isNull(column))
+            return QByteArrayView();
+        // A comparison's truth reads as on the file, 1 or 0, not as the server's t or f.
+        if (PQftype(m_row, column) == BooleanType)
+            return *PQgetvalue(m_row, 0, column) == 't' ? QByteArrayView("1", 1) : QByteArrayView("0", 1);
+        return QByteArrayView(PQgetvalue(m_row, 0, column), PQgetlength(m_row, 0, column));
+    }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
@@ -698,10 +710,15 @@ qint64 DatabaseConnection::changes() const
     return m_db ? sqlite3_changes64(m_db) : 0;
 }
 
+// Says yes after a pause: run again at once, a transaction would race the one it deadlocked with for the same rows
+// and deadlock with it again. The pause grows with each attempt and differs between desks.
 bool DatabaseConnection::worthRetrying(const DatabaseError& error, int attempt) const
 {
-    return m_engine == Engine::Server && attempt < ServerAttempts &&
-           (error.sqlState() == SerializationFailure || error.sqlState() == DeadlockDetected);
+    if (m_engine != Engine::Server || attempt >= ServerAttempts ||
+        (error.sqlState() != SerializationFailure && error.sqlState() != DeadlockDetected))
+        return false;
+    QThread::msleep(ulong(attempt * QRandomGenerator::global()->bounded(30, 120)));
+    return true;
 }
 
 void DatabaseConnection::begin()

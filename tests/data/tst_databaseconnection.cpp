@@ -457,6 +457,19 @@ private slots:
         QCOMPARE(t.count("customer_table"), 1);
     }
 
+    void aLockingReadRunsOnTheFile()
+    {
+        TestDatabase t;
+        const qint64 id = t.insert("product_table", {"qty"}, {"5"});
+        DatabaseConnection db;
+        db.Open();
+        db.transaction([&] {
+            db.Query("select qty, qty = ? from product_table where ID = ? for update", {"5", id});
+            QCOMPARE(db.FieldText(0), QString("5"));
+            QCOMPARE(db.FieldText(1), QString("1"));
+        });
+    }
+
     void resultsOutliveTheReadLock()
     {
         TestDatabase t;

@@ -124,6 +124,12 @@ private slots:
         db.Query("select count(*) from t where a = ?", {"x"});
         QCOMPARE(db.changes(), 2); // a read changes nothing
         QCOMPARE(db.FieldText(0), QString("2"));
+        // A comparison reads 1 or 0 as on the file; a locking read runs inside a transaction.
+        db.transaction([&] {
+            db.Query("select a = ?, a = ? from t where id = ? for update", {"x", "y", qint64(1)});
+            QCOMPARE(db.FieldText(0), QString("1"));
+            QCOMPARE(db.FieldText(1), QString("0"));
+        });
         QCOMPARE(failureOf([&] { db.Query("select a from t where id = ?", {}); }),
                  QString("Statement expects 1 parameters, 0 given"));
         QCOMPARE(failureOf([&] { db.Query("select nothing from t"); }), QString("column \"nothing\" does not exist"));
