@@ -247,9 +247,9 @@ RecordMaintenanceWindow::UpdateOutcome RecordMaintenanceWindow::updateRow(std::v
 
     UpdateOutcome outcome = UpdateOutcome::Saved;
     m_db.transaction([&] {
-        // The row as it is now, compared with what was copied into the fields: inside the transaction, so no other
-        // save can come between the comparison and the update.
-        m_db.Query(QStringLiteral("select %1 from %2 where %3 = ?")
+        // The row as it is now, compared with what was copied into the fields: inside the transaction and locked
+        // until its end, so no other save, of this desk or another, can come between the comparison and the update.
+        m_db.Query(QStringLiteral("select %1 from %2 where %3 = ? for update")
                        .arg(columns.join(QStringLiteral(", ")), m_setup.table, m_setup.idColumn),
                    {id});
         if (m_db.AtEnd()) {

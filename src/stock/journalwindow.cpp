@@ -338,7 +338,9 @@ JournalWindow::StockResult JournalWindow::writeStockMovement(const StockMovement
         // The product as it is now, not as the lookup read it: another program may have changed it since. It must
         // still carry the text the window shows for it; when it does not, whether it still carries the text it was
         // matched by tells the user's change of the text from another program's change of the row.
-        m_db.Query(QStringLiteral("select qty, critical_level, %1 = ?, %1 = ? from product_table where ID = ?")
+        // Locked until the commit: another desk's movement of the same row waits for this one's new quantity.
+        m_db.Query(QStringLiteral("select qty, critical_level, %1 = ?, %1 = ? from product_table where ID = ? "
+                                  "for update")
                        .arg(movement.productColumn),
                    {movement.productText, movement.matchedText, SqlParam::recordId(movement.productId)});
         if (m_db.AtEnd()) {
