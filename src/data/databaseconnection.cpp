@@ -4,6 +4,7 @@
 #include "data/schemaupgrade.h"
 
 #include "data/schema.h"
+#include "data/values.h"
 
 #include <cstring>
 #include <QFile>
@@ -793,6 +794,65 @@ bool onlyReads(const char* commandTag)
 }
 } // namespace
 
+namespace {
+// The server cannot read a date text under this desk's regional setting: a read ordered by datekey(column) first
+// runs in the rest of its order with the column's text added, then this desk orders it by date, keeping that order
+// among equal dates, as the file does. Kept for the small row sets such orders are written for (one category's
+// stock). False when the statement is not ordered so.
+bool readInDateOrder(DatabaseConnection& db, const QString& statement, const SqlParams& params,
+                     const std::function<void(const RowReader&)>& onRow)
+{
+    static const QRegularExpression dateOrder(
+        QStringLiteral(R"re(\border\s+by\s+datekey\s*\(\s*"?(\w+)"?\s*\)(\s*,)?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(QStringLiteral(R"(\s+from\s)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch order = dateOrder.match(statement);
+    if (!order.hasMatch())
+        return false;
+    QString plain = statement;
+    plain.replace(order.capturedStart(), order.capturedLength(),
+                  order.capturedLength(2) > 0 ? QStringLiteral("order by ") : QString());
+    const qsizetype fromAt = plain.indexOf(from);
+    if (fromAt < 0)
+        return false;
+    plain.insert(fromAt, QStringLiteral(", ") + order.captured(1));
+
+    struct Row
+    {
+        std::optional<qint64> key;
+        std::unique_ptr<PGresult, decltype(&PQclear)> row{nullptr, PQclear};
+    };
+    std::vector<Row> rows;
+    db.readRows(plain, params, [&](const RowReader& reader) {
+        const PGresult* read = reader.serverRow();
+        const int columns = PQnfields(read) - 1; // without the date text added above
+        Row row;
+        const QDateTime date = parseDateText(reader.text(columns));
+        if (!reader.isNull(columns) && date.isValid())
+            row.key = date.date().toJulianDay() * 86'400'000 + date.time().msecsSinceStartOfDay();
+        row.row.reset(PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK));
+        std::vector<PGresAttDesc> attributes(size_t(std::max(columns, 0)));
+        for (int c = 0; c < columns; ++c)
+            attributes[size_t(c)] = PGresAttDesc{PQfname(read, c), PQftable(read, c), PQftablecol(read, c), 0,
+                                                 PQftype(read, c), PQfsize(read, c), PQfmod(read, c)};
+        if (!row.row || !PQsetResultAttrs(row.row.get(), columns, attributes.data()))
+            throw std::bad_alloc();
+        for (int c = 0; c < columns; ++c) {
+            const bool null = PQgetisnull(read, 0, c) == 1;
+            if (!PQsetvalue(row.row.get(), 0, c, null ? nullptr : PQgetvalue(read, 0, c),
+                            null ? -1 : PQgetlength(read, 0, c)))
+                throw std::bad_alloc();
+        }
+        rows.push_back(std::move(row));
+    });
+    // No date first, as the file orders NULL.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    for (const Row& row : rows)
+        onRow(RowReader(row.row.get()));
+    return true;
+}
+} // namespace
+
 // Runs one statement on the server, row by row: each row goes to onRow while it arrives, so no read holds a whole
 // large result; done sees the last result (the columns, the command tag). Connects first when the connection was
 // lost (or its Open failed); a failure that loses it leaves the next command to connect again.
@@ -801,6 +861,8 @@ void DatabaseConnection::serverReadRows(const QString& statement, const SqlParam
 {
     if (!m_server)
         throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
+    if (readInDateOrder(*this, statement, params, onRow))
+        return;
     Server& server = *m_server;
     if (!server.conn) {
         if (!m_reopen)

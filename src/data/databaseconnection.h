@@ -112,11 +112,13 @@ public:
     // The cell's UTF-8 bytes without conversion; empty for NULL.
     QByteArrayView utf8(int column) const;
     QString text(int column) const;
+    // The server's row itself (nullptr on the file), and a reader of one, for the data layer's own readers.
+    const pg_result* serverRow() const { return m_row; }
+    explicit RowReader(const pg_result* row) : m_row(row) {}
 
 private:
     friend class DatabaseConnection;
     explicit RowReader(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    explicit RowReader(const pg_result* row) : m_row(row) {}
     sqlite3_stmt* m_stmt = nullptr;
     const pg_result* m_row = nullptr; // the server's row, in single-row mode
 };
