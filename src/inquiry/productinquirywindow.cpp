@@ -194,7 +194,7 @@ ProductInquiryWindow::ProductInquiryWindow(QWidget* parent)
     Setup s;
     s.table = QStringLiteral("product_table");
     s.idBox = TXTID;
-    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY category");
+    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY category, ID");
     s.listColumns = {"DatenTime",     "code", "Name",           "Description",        "supplier_name", "Category",
                      "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID"};
     s.buttonRowSplitBeforeFind = true;

@@ -21,7 +21,7 @@ struct StockListUse
 {
     QString action;        // names the command in a failure report
     QString filterColumn;  // matched against the filter box's text; empty for none
-    QString orderBy;       // empty: the order the database returns
+    QString orderBy;       // ties come in the order stored (see fillListView)
     QString articleColumn; // shown under "Article"
     bool showsCriticalLevel;
 };
@@ -35,7 +35,8 @@ const StockListUse CriticalByClassification{"Finding critical stock by classific
 const StockListUse CriticalByCategory{"Finding critical stock by article", "Category", "Category, code", "Category",
                                       false};
 const StockListUse OnHandList{"Listing the stock on hand", {}, "code", "Category", false};
-const StockListUse NoStatusList{"Clearing the stock list", {}, {}, "article", true};
+// The rows without a status have always come by code, the order of the status index: say so.
+const StockListUse NoStatusList{"Clearing the stock list", {}, "code", "article", true};
 
 QLabel* makeStatusLabel(const QString& objectName, const QString& caption, QWidget* parent)
 {
@@ -154,13 +155,13 @@ StockOnHandWindow::StockOnHandWindow(QWidget* parent) : ChildWindow(parent)
 void StockOnHandWindow::Load()
 {
     ignoreErrors([&] { m_db.Open(); });
-    // NOT INDEXED keeps the table's own row order: a covering index would hand the entries back sorted.
+    // The entries in the order the rows were stored, not sorted as the column's index would hand them back.
     ignoreErrors([&] {
-        fillComboEntries(cboclass, m_db, QStringLiteral("select * from CLASSIFICATION_TABLE not indexed"),
+        fillComboEntries(cboclass, m_db, QStringLiteral("select * from CLASSIFICATION_TABLE order by ID"),
                          QStringLiteral("classification"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbCategory, m_db, QStringLiteral("select * from product_table not indexed"),
+        fillComboEntries(cmbCategory, m_db, QStringLiteral("select * from product_table order by ID"),
                          QStringLiteral("Category"));
     });
 }

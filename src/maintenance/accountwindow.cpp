@@ -50,7 +50,7 @@ AccountWindow::AccountWindow(QWidget* parent)
                 {QStringLiteral("position"), cboposition}};
     s.searchField = txtusername;
     s.searchColumn = QStringLiteral("user_name");
-    s.listQuery = QStringLiteral("SELECT * from security_tbl ORDER BY user_name");
+    s.listQuery = QStringLiteral("SELECT * from security_tbl ORDER BY user_name, user_id");
     s.listColumns = {0, "user_name", ColumnRef::fixedText(QStringLiteral("********")), "position"};
     s.insertMessage = QStringLiteral("Existing Record has been saved");
     s.refillsAfterDeleteNo = false;

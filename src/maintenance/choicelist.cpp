@@ -28,7 +28,7 @@ ChoiceListConfig ChoiceListConfig::productNames(const QString& boxName)
     ChoiceListConfig c;
     c.table = QStringLiteral("Customer_Product");
     c.column = QStringLiteral("Product_Name");
-    c.fillQuery = QStringLiteral("select * from Customer_Product order by Product_Name");
+    c.fillQuery = QStringLiteral("select * from Customer_Product order by Product_Name, ID");
     c.boxName = boxName;
     c.idBoxName = QStringLiteral("txtidCustProduct");
     c.addName = QStringLiteral("cmdCustProdAdd");
@@ -41,7 +41,7 @@ ChoiceListConfig ChoiceListConfig::classifications()
     ChoiceListConfig c;
     c.table = QStringLiteral("classification_table");
     c.column = QStringLiteral("classification");
-    c.fillQuery = QStringLiteral("select * from classification_table order by classification");
+    c.fillQuery = QStringLiteral("select * from classification_table order by classification, ID");
     c.boxName = QStringLiteral("cboclass");
     c.idBoxName = QStringLiteral("txtidclass");
     c.addName = QStringLiteral("cmdaddchoices");
@@ -94,7 +94,8 @@ void ChoiceList::lookup()
 {
     const auto step = [&] {
         const std::optional<QString> id = lookupValue(
-            m_db, QStringLiteral("select ID from %1 where %2 = ? limit 1").arg(m_config.table, m_config.column),
+            m_db,
+            QStringLiteral("select ID from %1 where %2 = ? order by ID limit 1").arg(m_config.table, m_config.column),
             {m_box->currentText()});
         if (id)
             m_idBox->setText(*id);

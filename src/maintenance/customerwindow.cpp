@@ -57,7 +57,7 @@ CustomerWindow::CustomerWindow(QWidget* parent)
         {QStringLiteral("credit_limit"), txtcreditlimit},     {QStringLiteral("terms"), txtterms}};
     s.searchField = txtcustomername;
     s.searchColumn = QStringLiteral("customer_name");
-    s.listQuery = QStringLiteral("SELECT * from customer_table ORDER BY CUSTOMER_NAME");
+    s.listQuery = QStringLiteral("SELECT * from customer_table ORDER BY CUSTOMER_NAME, ID");
     s.listColumns = {0, "customer_name", "address", "contact_person", "contact_number", "credit_limit"};
     setUp(s, block);
     setTabOrder(txtcustomername, txtcontactperson);
@@ -67,7 +67,7 @@ CustomerWindow::CustomerWindow(QWidget* parent)
 
 void CustomerWindow::fillNameEntries()
 {
-    fillComboEntries(txtcustomername, db(), QStringLiteral("select * from customer_table order by customer_name"),
+    fillComboEntries(txtcustomername, db(), QStringLiteral("select * from customer_table order by customer_name, ID"),
                      QStringLiteral("customer_name"));
 }
 

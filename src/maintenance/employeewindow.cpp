@@ -20,8 +20,8 @@ ChoiceListConfig positionChoices()
     ChoiceListConfig c;
     c.table = QStringLiteral("position_table");
     c.column = QStringLiteral("position");
-    c.fillQuery = QStringLiteral("select * from POSITION_TABLE ORDER BY POSITION");
-    c.removeFillQuery = QStringLiteral("select * from position_table ORDER BY position");
+    c.fillQuery = QStringLiteral("select * from POSITION_TABLE ORDER BY POSITION, ID");
+    c.removeFillQuery = QStringLiteral("select * from position_table ORDER BY position, ID");
     c.boxName = QStringLiteral("cboposition");
     c.idBoxName = QStringLiteral("txtidclass");
     c.addName = QStringLiteral("cmdaddchoices");
@@ -36,7 +36,7 @@ ChoiceListConfig departmentChoices()
     ChoiceListConfig c;
     c.table = QStringLiteral("department_table");
     c.column = QStringLiteral("department");
-    c.fillQuery = QStringLiteral("select * from DEPARTMENT_TABLE ORDER BY DEPARTMENT");
+    c.fillQuery = QStringLiteral("select * from DEPARTMENT_TABLE ORDER BY DEPARTMENT, ID");
     c.boxName = QStringLiteral("txtdepartment");
     c.idBoxName = QStringLiteral("txtdepid");
     c.addName = QStringLiteral("cmdadddep");
@@ -80,7 +80,7 @@ EmployeeWindow::EmployeeWindow(QWidget* parent)
                 {QStringLiteral("date_started"), dtstarted}};
     s.searchField = txtemployeename;
     s.searchColumn = QStringLiteral("employees_name");
-    s.listQuery = QStringLiteral("SELECT * from employees_table ORDER BY employees_NAME");
+    s.listQuery = QStringLiteral("SELECT * from employees_table ORDER BY employees_NAME, ID");
     s.listColumns = {0, "employees_name", "position", "department", "date_started"};
     s.updateTitle = QString();
     s.editRefillsList = true;
@@ -107,7 +107,7 @@ void EmployeeWindow::ClearFields()
 
 void EmployeeWindow::fillNameEntries()
 {
-    fillComboEntries(txtemployeename, db(), QStringLiteral("select * from employees_table ORDER BY EMPLOYEES_NAME"),
+    fillComboEntries(txtemployeename, db(), QStringLiteral("select * from employees_table ORDER BY EMPLOYEES_NAME, ID"),
                      QStringLiteral("employees_name"));
 }
 

@@ -1,5 +1,6 @@
 #include "maintenance/recordmaintenancewindow.h"
 
+#include "data/schema.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
 #include "platform/ignoreerrors.h"
@@ -367,9 +368,9 @@ void RecordMaintenanceWindow::find()
     bool found = false;
     const bool ran = runReported(QStringLiteral("Finding the record"), [&] {
         // Of several equal rows the first stored, whichever index the search runs through.
-        m_db.Query(
-            QStringLiteral("select * from %1 where %2 = ? order by rowid").arg(m_setup.table, m_setup.searchColumn),
-            {fieldText(m_setup.searchField)});
+        m_db.Query(QStringLiteral("select * from %1 where %2 = ? order by %3")
+                       .arg(m_setup.table, m_setup.searchColumn, keyColumnOf(m_setup.table)),
+                   {fieldText(m_setup.searchField)});
         found = !m_db.AtEnd();
         if (found) {
             // Every column SAVE writes, as stored now, whichever of them the window shows.
@@ -423,7 +424,7 @@ void RecordMaintenanceWindow::showListRow(int row)
     QString id;
     bool exists = false;
     const bool read = ignoreErrors([&] {
-        m_db.Query(QStringLiteral("select * from %1 where rowid = ?").arg(m_setup.table),
+        m_db.Query(QStringLiteral("select * from %1 where %2 = ?").arg(m_setup.table, keyColumnOf(m_setup.table)),
                    {SqlParam(ListView1->key(row))});
         exists = !m_db.AtEnd();
         if (!exists)

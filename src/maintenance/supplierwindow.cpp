@@ -19,7 +19,7 @@ ChoiceListConfig productLineChoices()
     ChoiceListConfig c;
     c.table = QStringLiteral("productline_tbl");
     c.column = QStringLiteral("product_line");
-    c.fillQuery = QStringLiteral("select * from productline_tbl order by product_line");
+    c.fillQuery = QStringLiteral("select * from productline_tbl order by product_line, ID");
     c.boxName = QStringLiteral("cboclassification");
     c.idBoxName = QStringLiteral("txtidclass");
     c.addName = QStringLiteral("cmdaddchoices");
@@ -73,7 +73,7 @@ SupplierWindow::SupplierWindow(QWidget* parent)
                 {QStringLiteral("contact_number"), txtcontactnumber}};
     s.searchField = txtsuppliername;
     s.searchColumn = QStringLiteral("supplier_name");
-    s.listQuery = QStringLiteral("SELECT * from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME");
+    s.listQuery = QStringLiteral("SELECT * from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME, ID");
     s.listColumns = {0, "supplier_name", "product_line", "address", "contact_person", "contact_number"};
     setUp(s, block);
     setTabChain({txtsuppliername, cboclassification, productLines->addButton(), productLines->removeButton(),
@@ -91,7 +91,7 @@ SupplierWindow::SupplierWindow(QWidget* parent)
 void SupplierWindow::FillChoices()
 {
     productLines->FillChoices();
-    fillComboEntries(txtsuppliername, db(), QStringLiteral("select * from supplier_table order by supplier_name"),
+    fillComboEntries(txtsuppliername, db(), QStringLiteral("select * from supplier_table order by supplier_name, ID"),
                      QStringLiteral("supplier_name"));
 }
 

@@ -3,7 +3,6 @@
 #include "platform/tablequery.h"
 
 #include <algorithm>
-#include <QRegularExpression>
 
 namespace {
 
@@ -24,30 +23,32 @@ int keep(Storage& s, QByteArrayView text)
     return int(s.texts.size()) - 1;
 }
 
-// Every row of the table in its own order. The column's index holds each value with its rowid and reads far
-// faster than the table; putting the values in rowid order gives the order of a scan of the table. In the
-// index equal values are neighbours, so each is kept once.
-void readInTableOrder(Storage& s, DatabaseConnection& db, const QString& table, const QString& value)
+// Every row of the table in key order, the order they were stored in. The column's index holds each value with its
+// key and reads far faster than the table; putting the values in key order gives the order of a scan of the table.
+// In the index equal values are neighbours, so each is kept once.
+void readInKeyOrder(Storage& s, DatabaseConnection& db, const QString& table, const QString& key, const QString& value)
 {
     qint64 low = 0, high = -1;
-    db.readRows(QStringLiteral("select min(rowid), max(rowid) from \"%1\"").arg(table), {}, [&](const RowReader& row) {
-        low = row.integer(0);
-        high = row.integer(1);
-    });
+    // Two reads of one end of the key each, where one min-and-max would read every key.
+    db.readRows(QStringLiteral("select (select min(%1) from \"%2\"), (select max(%1) from \"%2\")").arg(key, table), {},
+                [&](const RowReader& row) {
+                    low = row.integer(0);
+                    high = row.integer(1);
+                });
     const QString byValue =
-        QStringLiteral("select rowid, %1 from \"%2\" where %1 is not null order by %1").arg(value, table);
+        QStringLiteral("select %1, %2 from \"%3\" where %2 is not null order by %2").arg(key, value, table);
     if (high >= low && high - low < (qint64(1) << 22)) {
-        // Dense rowids: one slot per rowid instead of a sort; the byRowid then become the entries in place.
-        std::vector<int>& byRowid = s.entryTexts;
-        byRowid.assign(size_t(high - low + 1), -1);
+        // Dense keys: one slot per key instead of a sort; the byKey then become the entries in place.
+        std::vector<int>& byKey = s.entryTexts;
+        byKey.assign(size_t(high - low + 1), -1);
         db.readRows(byValue, {}, [&](const RowReader& row) {
-            const qint64 rowid = row.integer(0);
-            if (rowid >= low && rowid <= high) // a row added since the first read is not in this fill
-                byRowid[size_t(rowid - low)] = keep(s, row.utf8(1));
+            const qint64 id = row.integer(0);
+            if (id >= low && id <= high) // a row added since the first read is not in this fill
+                byKey[size_t(id - low)] = keep(s, row.utf8(1));
         });
-        byRowid.erase(std::remove(byRowid.begin(), byRowid.end(), -1), byRowid.end());
+        byKey.erase(std::remove(byKey.begin(), byKey.end(), -1), byKey.end());
     } else {
-        std::vector<std::pair<qint64, int>> rows; // rowid, text
+        std::vector<std::pair<qint64, int>> rows; // key, text
         db.readRows(byValue, {},
                     [&](const RowReader& row) { rows.emplace_back(row.integer(0), keep(s, row.utf8(1))); });
         std::sort(rows.begin(), rows.end());
@@ -66,10 +67,8 @@ void EntryListModel::fill(DatabaseConnection& db, const QString& statement, cons
     const TableQuery query = TableQuery::parse(statement);
     const QString value = QLatin1Char('"') + column + QLatin1Char('"');
     Storage s;
-    static const QRegularExpression tableOrder(QStringLiteral(R"(^\s*not\s+indexed\s*$)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (tableOrder.match(query.rest).hasMatch() && db.leadsAnIndex(query.table, column)) {
-        readInTableOrder(s, db, query.table, value);
+    if (query.orderedByKeyOnly() && !query.soleOrder().descending && db.leadsAnIndex(query.table, column)) {
+        readInKeyOrder(s, db, query.table, query.keyColumn(), value);
     } else {
         db.readRows(query.selecting(value), params, [&](const RowReader& row) {
             if (row.isNull(0))

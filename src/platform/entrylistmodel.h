@@ -11,8 +11,8 @@
 // is not NULL, in the query's order, a value shared by several rows listed as often as it occurs. The fill
 // reads only that column, through its index where the query's order has one. Texts are kept as UTF-8 in one
 // block, each run of equal neighbouring entries once: a box over a million stock rows ordered by one of a few
-// dozen categories holds a few dozen texts, and no entry costs an allocation of its own. Entries in the table's
-// own order keep one small number per entry instead. fillComboEntries (platform/fill.h) sets the model on a box.
+// dozen categories holds a few dozen texts, and no entry costs an allocation of its own. Entries in key order
+// (the order stored) keep one small number per entry instead. fillComboEntries (platform/fill.h) sets the model on a box.
 class EntryListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "platform/fill.h"
 
+#include "data/schema.h"
 #include "platform/entrylistmodel.h"
 #include "platform/listview.h"
 
@@ -54,7 +55,7 @@ void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& sta
 bool listRowStored(ListView* list, DatabaseConnection& db, const QString& table, int row)
 {
     bool stored = false;
-    db.readRows(QStringLiteral("select 1 from %1 where rowid = ?").arg(table), {SqlParam(list->key(row))},
-                [&](const RowReader&) { stored = true; });
+    db.readRows(QStringLiteral("select 1 from %1 where %2 = ?").arg(table, keyColumnOf(table)),
+                {SqlParam(list->key(row))}, [&](const RowReader&) { stored = true; });
     return stored;
 }

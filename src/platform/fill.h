@@ -11,9 +11,10 @@
 class ListView;
 class QComboBox;
 
-// The fills of lists and drop-down boxes. Both take a query of the form "select * from TABLE ..." (WHERE,
-// ORDER BY and NOT INDEXED as the window needs; see TableQuery) and read only what they need: the keys of a
-// list's rows, the one column of a box's entries. Each fill reads the database afresh on the window's own
+// The fills of lists and drop-down boxes. Both take a query of the form "select * from TABLE ..." (WHERE and
+// ORDER BY as the window needs; see TableQuery) and read only what they need: the keys of a list's rows, the one
+// column of a box's entries. Rows come in no order but the ORDER BY's: a box or list in the order the rows were
+// stored says "order by ID". Each fill reads the database afresh on the window's own
 // connection and keeps no statement open afterwards.
 
 // Replaces the list's rows with the rows of the query, in its order, showing the given columns (one per

@@ -41,7 +41,7 @@ public:
     int columnCount() const;
     // A cell as stored (NULL as empty text); empty outside the rows and columns.
     QString text(int row, int column) const;
-    // The key (rowid, the table's ID) of a row, or -1.
+    // The key (the table's key column, its ID) of a row, or -1.
     qint64 key(int row) const;
     // Makes the row of a key current, selected and visible, without acting as a click; false, and no row
     // current, when the list does not show the key.

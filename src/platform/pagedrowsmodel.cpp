@@ -41,7 +41,7 @@ QString markLineBreaks(const QString& text)
     return shown;
 }
 
-// The page statement's column of each list column; the page rows start with the rowid, then the table's columns.
+// The page statement's column of each list column; the page rows start with the key, then the table's columns.
 std::vector<int> resolveColumns(const QStringList& names, const std::vector<ColumnRef>& columns)
 {
     std::vector<int> sources;
@@ -73,33 +73,20 @@ QString pageStatement(const TableQuery& query)
     QString marks = QStringLiteral("?");
     for (int i = 1; i < PagedRowsModel::PageRows; ++i)
         marks += QStringLiteral(",?");
-    return QStringLiteral("select rowid, * from \"%1\" where rowid in (%2)").arg(query.table, marks);
-}
-
-// Whether the column is the table's rowid: "rowid" itself, or its one INTEGER PRIMARY KEY column.
-bool isRowid(DatabaseConnection& db, const QString& table, const QString& column)
-{
-    if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool alias = false;
-    db.readRows(
-        QStringLiteral("select count(*) = 1 and max(pk = 1 and upper(type) = 'INTEGER' and lower(name) = lower(?)) "
-                       "from pragma_table_info(?) where pk > 0"),
-        {column, table}, [&](const RowReader& row) { alias = row.integer(0) == 1; });
-    return alias;
+    const QString key = query.keyColumn();
+    return QStringLiteral("select %1, * from \"%2\" where %1 in (%3)").arg(key, query.table, marks);
 }
 
 // Reads the keys of a query in its order into keys.
 void readKeys(DatabaseConnection& db, const TableQuery& query, const SqlParams& params, KeyList& keys)
 {
-    const TableQuery::SoleOrder order = query.soleOrder();
-    if (!order.column.isEmpty() && isRowid(db, query.table, order.column)) {
-        // The rowids of a whole table in order: SQLite would walk the table itself, every column of every row;
+    if (query.orderedByKeyOnly()) {
+        // The keys of a whole table in order: the file would walk the table itself, every column of every row;
         // its smallest index holds them all too, and reads and sorts in a third of the time.
         std::vector<qint64> read;
-        db.readRows(QStringLiteral("select rowid from \"%1\"").arg(query.table), params,
+        db.readRows(QStringLiteral("select %1 from \"%2\"").arg(query.keyColumn(), query.table), params,
                     [&](const RowReader& row) { read.push_back(row.integer(0)); });
-        if (order.descending)
+        if (query.soleOrder().descending)
             std::sort(read.begin(), read.end(), std::greater<>());
         else
             std::sort(read.begin(), read.end());

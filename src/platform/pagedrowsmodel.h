@@ -37,7 +37,7 @@ private:
     size_t m_size = 0;
 };
 
-// The rows of a list, read as they are shown. A fill reads only the keys (rowids) of the query's rows, in the
+// The rows of a list, read as they are shown. A fill reads only the keys (IDs) of the query's rows, in the
 // query's order and through the index that order uses; the rows in view are read by key, a page at a time,
 // and the last few pages are kept. The cost of a list follows the screen, not the table.
 //

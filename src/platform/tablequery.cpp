@@ -1,6 +1,7 @@
 #include "platform/tablequery.h"
 
 #include "data/databaseerror.h"
+#include "data/schema.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -22,14 +23,28 @@ QString TableQuery::selecting(const QString& columns) const
     return QStringLiteral("select %1 from \"%2\"%3").arg(columns, table, rest);
 }
 
+QString TableQuery::keyColumn() const
+{
+    const QString key = keyColumnOf(table);
+    if (key.isEmpty())
+        throw DatabaseError(QStringLiteral("A fill reads one of the program's tables: %1").arg(table), SQLITE_MISUSE);
+    return QLatin1Char('"') + key + QLatin1Char('"');
+}
+
 QString TableQuery::selectingKeys() const
 {
-    // Equal rows come in the order they were stored, not in that of whichever index SQLite picks: every index
-    // ends in the rowid, so this adds no sort where the ORDER BY has an index of its own.
+    // Equal rows come in the order they were stored, on either engine, and not in that of whichever index is read.
+    // On the file every index ends in the key, so this adds no sort where the ORDER BY has an index of its own.
     static const QRegularExpression ordered(QStringLiteral(R"(\border\s+by\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return selecting(QStringLiteral("rowid")) +
-           (ordered.match(rest).hasMatch() ? QStringLiteral(", rowid") : QString());
+    const QString key = keyColumn();
+    if (!ordered.match(rest).hasMatch())
+        return selecting(key);
+    // An ORDER BY that already ends in the key needs it no second time.
+    const QRegularExpression endsInKey(QStringLiteral(R"((?:\bby|,)\s*"?%1"?(?:\s+(?:asc|desc))?\s*$)")
+                                           .arg(QRegularExpression::escape(keyColumnOf(table))),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return selecting(key) + (endsInKey.match(rest).hasMatch() ? QString() : QStringLiteral(", ") + key);
 }
 
 TableQuery::SoleOrder TableQuery::soleOrder() const
@@ -46,4 +61,10 @@ bool TableQuery::narrows() const
 {
     static const QRegularExpression where(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption);
     return where.match(rest).hasMatch();
+}
+
+bool TableQuery::orderedByKeyOnly() const
+{
+    const SoleOrder order = soleOrder();
+    return !order.column.isEmpty() && order.column.compare(keyColumnOf(table), Qt::CaseInsensitive) == 0;
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 // A fill query of the form "select * from TABLE ...", the form of every list and entry-box query: the table,
-// and what follows it (NOT INDEXED, WHERE, ORDER BY). The fills read other columns of the same rows in the
+// and what follows it (WHERE, ORDER BY). The fills read other columns of the same rows in the
 // same order by putting their own select list in place of the "*".
 struct TableQuery
 {
@@ -12,9 +12,12 @@ struct TableQuery
 
     // "select COLUMNS from TABLE ..." with the rest of the query unchanged.
     QString selecting(const QString& columns) const;
-    // The rowids of the rows in the query's order, ties of its ORDER BY in the order the rows were stored. (Entry
-    // boxes read through selecting: their ties differ at most in letter case, and the rowid would keep SQLite from
-    // reading a covering index such as (article, qty).)
+    // The table's key column (data/schema.h), quoted: its order is the order the rows were stored in. Throws
+    // DatabaseError for a table the program does not define.
+    QString keyColumn() const;
+    // The keys of the rows in the query's order, ties of its ORDER BY in key order, so as they were stored. (Entry
+    // boxes read through selecting: a window that wants their ties in stored order says so in its ORDER BY, where
+    // the key keeps no covering index such as (article, qty) from serving the fill.)
     QString selectingKeys() const;
     // The column of an ORDER BY that is the whole rest ("order by ID desc"), and whether it descends; an empty
     // column for any other query.
@@ -24,6 +27,8 @@ struct TableQuery
         bool descending = false;
     };
     SoleOrder soleOrder() const;
+    // Whether the rest is an ORDER BY on the key column alone.
+    bool orderedByKeyOnly() const;
     // Whether the rest narrows the rows (a WHERE clause).
     bool narrows() const;
 

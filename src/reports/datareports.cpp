@@ -24,7 +24,7 @@ ReportLayout customerReport()
     ReportLayout r;
     r.name = QStringLiteral("DataReport1");
     r.caption = QStringLiteral("Customer Information Report");
-    r.statement = QStringLiteral("select * from customer_table");
+    r.statement = QStringLiteral("select * from customer_table order by ID");
     r.width = 9135;
     r.reportHeader = {1230, {text("Customer Information Sheet", 1440, 288, 6765, 720, arial(24, true))}};
     const ReportFont heading = arial(9, true);
@@ -44,7 +44,7 @@ ReportLayout productReport()
     ReportLayout r;
     r.name = QStringLiteral("DataReport2");
     r.caption = QStringLiteral("Product Report");
-    r.statement = QStringLiteral("select * from product_table");
+    r.statement = QStringLiteral("select * from product_table order by ID");
     r.width = 8715;
     r.reportHeader = {1350, {text("Product Information Sheet", 1152, 432, 6765, 720, arial(24, true))}};
     const ReportFont heading = arial(8.25, true);

@@ -31,7 +31,7 @@ ChoiceListConfig choices(const QString& table, const QString& column, const QStr
     ChoiceListConfig c;
     c.table = table;
     c.column = column;
-    c.fillQuery = QStringLiteral("select * from %1 order by %2").arg(table, column);
+    c.fillQuery = QStringLiteral("select * from %1 order by %2, ID").arg(table, column);
     c.boxName = boxName;
     c.idBoxName = idBoxName;
     c.addName = addName;
@@ -127,7 +127,7 @@ CustomerDeliveryJournal::CustomerDeliveryJournal(QWidget* parent)
                  {Command::Save, QStringLiteral("cmdsave"), QStringLiteral("&SAVE")},
                  {Command::Cancel, QStringLiteral("cmdcancel"), QStringLiteral("C&ANCEL")},
                  {Command::Close, QStringLiteral("cmdclose"), QStringLiteral("&CLOSE")}};
-    s.listQuery = QStringLiteral("select * from incoming_delivery_table where year_today = ? order by invoice_no");
+    s.listQuery = QStringLiteral("select * from incoming_delivery_table where year_today = ? order by invoice_no, ID");
     s.listColumns = {0,           "invoice_no",  "year_today", "Dated_on",   "customer_name",
                      "serial_no", "quantity",    "brand_name", "Type",       "Color",
                      "fabric",    "Description", "unit_price", "total_price"};
@@ -215,8 +215,8 @@ void CustomerDeliveryJournal::loadFills()
                          {TXTZERO->text()});
     });
     ignoreErrors([&] {
-        fillComboEntries(cbocustomername, db(), QStringLiteral("select * from customer_table order by customer_name"),
-                         "customer_name");
+        fillComboEntries(cbocustomername, db(),
+                         QStringLiteral("select * from customer_table order by customer_name, ID"), "customer_name");
     });
     ignoreErrors([&] { db().CloseResult(); });
 }

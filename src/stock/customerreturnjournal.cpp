@@ -55,7 +55,7 @@ CustomerReturnJournal::CustomerReturnJournal(QWidget* parent)
                  {Command::Save, QStringLiteral("cmdsave"), QStringLiteral("&SAVE")},
                  {Command::Cancel, QStringLiteral("cmdcancel"), QStringLiteral("C&ANCEL")},
                  {Command::Close, QStringLiteral("cmdclose"), QStringLiteral("&CLOSE")}};
-    s.listQuery = QStringLiteral("select * from customer_return_table where year_today = ? order by sales_ret_no");
+    s.listQuery = QStringLiteral("select * from customer_return_table where year_today = ? order by sales_ret_no, ID");
     s.listColumns = {0,     "year_today", "Dated_on", "customer_name", "Sales_Ret_No",
                      "qty", "article",    "amount",   "total_amount",  "reference_dr_ps"};
     s.findOrder = QStringLiteral("sales_ret_no");
@@ -115,12 +115,13 @@ void CustomerReturnJournal::loadFills()
 {
     // The picker keeps the day it starts on: the load does not set it.
     ignoreErrors([&] {
-        fillComboEntries(cbocustomername, db(), QStringLiteral("SELECT * FROM CUSTOMER_TABLE ORDER BY CUSTOMER_NAME"),
-                         "customer_name");
+        fillComboEntries(cbocustomername, db(),
+                         QStringLiteral("SELECT * FROM CUSTOMER_TABLE ORDER BY CUSTOMER_NAME, ID"), "customer_name");
     });
     // Until a customer is looked up, every product's article is offered.
     ignoreErrors([&] {
-        fillComboEntries(cboarticle, db(), QStringLiteral("SELECT * FROM product_table ORDER BY article"), "article");
+        fillComboEntries(cboarticle, db(), QStringLiteral("SELECT * FROM product_table ORDER BY article, ID"),
+                         "article");
     });
     ignoreErrors([&] { db().CloseResult(); });
 }
@@ -128,7 +129,8 @@ void CustomerReturnJournal::loadFills()
 void CustomerReturnJournal::lookUpCustomer()
 {
     fillComboEntries(cboarticle, db(),
-                     QStringLiteral("select * from incoming_delivery_table where customer_name = ? and year_today = ?"),
+                     QStringLiteral("select * from incoming_delivery_table where customer_name = ? and year_today = ? "
+                                    "order by ID"),
                      "description", {cbocustomername->currentText(), lblyear->text()});
 }
 

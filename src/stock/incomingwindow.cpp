@@ -78,7 +78,7 @@ InComingWindow::InComingWindow(QWidget* parent)
     s.fixedInsertValues = {{QStringLiteral("status"), StatusOnGoing}};
     s.searchField = txtCategory;
     s.searchColumn = QStringLiteral("category");
-    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY category");
+    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY category, ID");
     s.listColumns = {"DatenTime",     "code", "Name",           "Description",        "supplier_name", "Category",
                      "selling_price", "qty",  "Location_store", "Location_Alternate", "Status",        "ID",
                      "InvoiceNo"};
@@ -129,7 +129,7 @@ QWidget* InComingWindow::addFocusField() const
 void InComingWindow::fillCategoryEntries()
 {
     // The category shown stays for the next receipt.
-    fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category"),
+    fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
                      QStringLiteral("Category"), {}, ComboText::Keep);
     db().CloseResult();
 }
@@ -137,20 +137,22 @@ void InComingWindow::fillCategoryEntries()
 void InComingWindow::loadFills()
 {
     ignoreErrors([&] {
-        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by Category"),
+        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by Category, ID"),
                          QStringLiteral("Category"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbLocationStore, db(), QStringLiteral("select * from product_table order by Location_store"),
+        fillComboEntries(cmbLocationStore, db(),
+                         QStringLiteral("select * from product_table order by Location_store, ID"),
                          QStringLiteral("Location_store"));
     });
     ignoreErrors([&] {
         fillComboEntries(cmbLocationAlternate, db(),
-                         QStringLiteral("select * from product_table order by Location_Alternate"),
+                         QStringLiteral("select * from product_table order by Location_Alternate, ID"),
                          QStringLiteral("Location_Alternate"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(), QStringLiteral("select * from customer_table order by customer_name"),
+        fillComboEntries(cbosuppliername, db(),
+                         QStringLiteral("select * from customer_table order by customer_name, ID"),
                          QStringLiteral("customer_name"));
     });
     ignoreErrors([&] { db().CloseResult(); });
@@ -197,9 +199,10 @@ void InComingWindow::matchStoredValue(QComboBox* box, const QString& column)
     const QString typed = box->currentText();
     QString stored;
     bool found = false;
-    // Only the first row in the database's order matters, so one indexed row is read.
+    // The first row stored gives the stored text; one indexed row is read.
     runReported(QStringLiteral("Matching %1").arg(quotedValue(typed)), [&] {
-        db().Query(QStringLiteral("select %1 from product_table where %1 = ? limit 1").arg(column), {typed});
+        db().Query(QStringLiteral("select %1 from product_table where %1 = ? order by ID limit 1").arg(column),
+                   {typed});
         found = !db().AtEnd();
         if (found)
             stored = db().FieldText(0);

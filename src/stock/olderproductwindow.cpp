@@ -68,7 +68,7 @@ OlderProductWindow::OlderProductWindow(QWidget* parent)
     s.fixedInsertValues = {{QStringLiteral("status"), StatusOnGoing}};
     s.searchField = txtarticle;
     s.searchColumn = QStringLiteral("article");
-    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY article");
+    s.listQuery = QStringLiteral("SELECT * from product_table ORDER BY article, ID");
     s.listColumns = {0,         "supplier_name",  "classification", "code",
                      "article", "mktg_price",     "cost_price",     "selling_price",
                      "qty",     "critical_level", "Status"};
@@ -83,14 +83,15 @@ OlderProductWindow::OlderProductWindow(QWidget* parent)
 
 void OlderProductWindow::fillArticleEntries()
 {
-    fillComboEntries(txtarticle, db(), QStringLiteral("select * from product_table order by article"),
+    fillComboEntries(txtarticle, db(), QStringLiteral("select * from product_table order by article, ID"),
                      QStringLiteral("article"));
 }
 
 void OlderProductWindow::loadFills()
 {
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(), QStringLiteral("select * from supplier_table order by supplier_name"),
+        fillComboEntries(cbosuppliername, db(),
+                         QStringLiteral("select * from supplier_table order by supplier_name, ID"),
                          QStringLiteral("supplier_name"));
     });
     ignoreErrors([&] { fillArticleEntries(); });

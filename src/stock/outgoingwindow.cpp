@@ -195,16 +195,16 @@ void OutGoingWindow::loadFills()
     ignoreErrors([&] { FillStockPanel(); });
     ignoreErrors([&] { FillChoices(); });
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(), QStringLiteral("select * from product_table order by supplier_name"),
-                         "supplier_name");
+        fillComboEntries(cbosuppliername, db(),
+                         QStringLiteral("select * from product_table order by supplier_name, ID"), "supplier_name");
     });
     ignoreErrors([&] {
-        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category"),
+        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
                          "Category");
     });
     ignoreErrors([&] {
-        fillComboEntries(cbocheckedby, db(), QStringLiteral("select * from EMPLOYEES_TABLE order by EMPLOYEES_NAME"),
-                         "EMPLOYEES_NAME");
+        fillComboEntries(cbocheckedby, db(),
+                         QStringLiteral("select * from EMPLOYEES_TABLE order by EMPLOYEES_NAME, ID"), "EMPLOYEES_NAME");
     });
     ignoreErrors([&] { db().CloseResult(); });
     ignoreErrors([&] { dtdate->setDateTime(QDateTime::currentDateTime()); });
@@ -345,8 +345,10 @@ void OutGoingWindow::categorySearch()
     // The stock list goes for as long as the window lives, and its panel with it.
     hideSidePanel();
     const PrefixCondition category = beginsWith(QStringLiteral("Category"), txtSearch->text());
+    // By category, the order the category index has always given the rows found.
     runReported(QStringLiteral("Searching the journal"), [&] {
-        fillRows(ListView1, QStringLiteral("select * from OutGoing_Delivery where %1").arg(category.sql),
+        fillRows(ListView1,
+                 QStringLiteral("select * from OutGoing_Delivery where %1 order by Category, ID").arg(category.sql),
                  setup().listColumns, category.params);
     });
 }

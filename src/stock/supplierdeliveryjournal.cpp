@@ -85,7 +85,7 @@ SupplierDeliveryJournal::SupplierDeliveryJournal(QWidget* parent)
                  {Command::Delete, QStringLiteral("cmddelete"), QStringLiteral("&DELETE")},
                  {Command::Cancel, QStringLiteral("CMDCANCEL"), QStringLiteral("&CANCEL")},
                  {Command::Close, QStringLiteral("CMDCLOSE"), QStringLiteral("&CLOSE")}};
-    s.listQuery = QStringLiteral("select * from supplier_delivery_table where year_today = ? order by dr_number");
+    s.listQuery = QStringLiteral("select * from supplier_delivery_table where year_today = ? order by dr_number, ID");
     s.listColumns = {0,      "year_today", "Dated_on",   "supplier_name", "dr_number", "qty",
                      "unit", "article",    "cost_price", "total_amount",  "Checked_By"};
     s.findOrder = QStringLiteral("dr_number");
@@ -140,15 +140,16 @@ void SupplierDeliveryJournal::loadFills()
 {
     // The picker keeps the day it starts on: the load does not set it.
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(), QStringLiteral("select * from supplier_table order by supplier_name"),
-                         "supplier_name");
+        fillComboEntries(cbosuppliername, db(),
+                         QStringLiteral("select * from supplier_table order by supplier_name, ID"), "supplier_name");
     });
     ignoreErrors([&] {
-        fillComboEntries(cboarticle, db(), QStringLiteral("select * from product_table order by article"), "article");
+        fillComboEntries(cboarticle, db(), QStringLiteral("select * from product_table order by article, ID"),
+                         "article");
     });
     ignoreErrors([&] {
-        fillComboEntries(cbocheckedby, db(), QStringLiteral("select * from EMPLOYEES_TABLE order by EMPLOYEES_NAME"),
-                         "EMPLOYEES_NAME");
+        fillComboEntries(cbocheckedby, db(),
+                         QStringLiteral("select * from EMPLOYEES_TABLE order by EMPLOYEES_NAME, ID"), "EMPLOYEES_NAME");
     });
     ignoreErrors([&] { db().CloseResult(); });
 }

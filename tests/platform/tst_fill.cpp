@@ -65,15 +65,15 @@ private slots:
         QCOMPARE(box->itemText(7), QString());
     }
 
-    // A box over a whole table without an order lists the rows as the table holds them, whether the column
-    // has an index to read them through or not, and whatever gaps the IDs have.
+    // A box over a whole table in key order lists the rows as they were stored, whether the column has an index
+    // to read them through or not, and whatever gaps the IDs have.
     void entriesInTheTablesOrder_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<qint64>("gapAfterFirst");
         QTest::newRow("indexed") << "Category" << qint64(0);
         QTest::newRow("indexed, far apart IDs") << "Category" << qint64(10000000);
-        QTest::newRow("not indexed") << "Name" << qint64(0);
+        QTest::newRow("no index") << "Name" << qint64(0);
     }
     void entriesInTheTablesOrder()
     {
@@ -85,7 +85,7 @@ private slots:
             t.db().Execute("insert into product_table (ID) values (?)", {gapAfterFirst});
         seedCategories(t, column);
         auto box = makeBox();
-        fillComboEntries(box.get(), t.db(), "select * from product_table not indexed", column);
+        fillComboEntries(box.get(), t.db(), "select * from product_table order by ID", column);
         QCOMPARE(entries(box.get()), (QStringList{"Zinc", "Bolts", "nuts", "Bolts", "BOLTS", "", "Nuts", "Anchors"}));
     }
 

@@ -153,9 +153,9 @@ private slots:
         QCOMPARE(listRows(&list), (QStringList{"2|Anchors", "1|Bolts", "3|BOLTS", "4|bolts"}));
     }
 
-    // A list in the order the rows were stored (by ID, the rowid) has them in that order, also with gaps left
+    // A list in the order the rows were stored (by ID, the key) has them in that order, also with gaps left
     // by deleted rows and an index in another order.
-    void rowidOrder_data()
+    void keyOrder_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("check"); // the same order, written out
@@ -163,12 +163,12 @@ private slots:
                                        << "order by ID desc";
         QTest::newRow("ID ascending") << "select * from product_table order by id"
                                       << "order by ID";
-        QTest::newRow("rowid") << "select * from product_table order by rowid asc"
-                               << "order by ID";
+        QTest::newRow("quoted ID") << "select * from product_table order by \"ID\" asc"
+                                   << "order by ID";
         QTest::newRow("another column") << "select * from product_table order by code desc"
                                         << "order by code desc, ID";
     }
-    void rowidOrder()
+    void keyOrder()
     {
         QFETCH(QString, statement);
         QFETCH(QString, check);

@@ -280,33 +280,44 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtProdDescription"), QStringLiteral("M6"));
     }
 
-    // A typed value takes the letter case of the stored value of the same column, and only of that column.
+    // A typed value takes the letter case of the stored value of the same column, and only of that column; of
+    // several letter cases stored, that of the row stored first, whatever order an index keeps them in.
     void storedValueMatch_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("later"); // a row stored after the others: Category, Location_store, DatenTime
         QTest::newRow("alternate") << "cmbLocationAlternate"
                                    << "shelf a"
-                                   << "Shelf A";
+                                   << "Shelf A" << QStringList();
         QTest::newRow("only a store location") << "cmbLocationAlternate"
                                                << "shelf b"
-                                               << "shelf b";
+                                               << "shelf b" << QStringList();
         QTest::newRow("store") << "cmbLocationStore"
                                << "SHELF B"
-                               << "Shelf B";
+                               << "Shelf B" << QStringList();
         QTest::newRow("category") << "txtCategory"
                                   << "nuts"
-                                  << "Nuts";
+                                  << "Nuts" << QStringList();
         QTest::newRow("new value") << "txtCategory"
                                    << "Washers"
-                                   << "Washers";
+                                   << "Washers" << QStringList();
+        QTest::newRow("category stored again, dated earlier") << "txtCategory"
+                                                              << "bolts"
+                                                              << "Bolts" << QStringList{"BOLTS", "", "1/1/2020"};
+        QTest::newRow("store stored again") << "cmbLocationStore"
+                                            << "shelf a"
+                                            << "Shelf A" << QStringList{"", "SHELF A", "1/1/2020"};
     }
     void storedValueMatch()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(QStringList, later);
+        if (!later.isEmpty())
+            t->insert("product_table", {"Category", "Location_store", "DatenTime"}, later);
         open();
         typeInto(w.get(), box, QString());
         QTest::keyClicks(control<QComboBox>(w.get(), box)->lineEdit(), typed);
