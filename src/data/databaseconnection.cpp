@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -861,8 +862,13 @@ void DatabaseConnection::serverReadRows(const QString& statement, const SqlParam
 {
     if (!m_server)
         throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
-    if (readInDateOrder(*this, statement, params, onRow))
-        return;
+    {
+        // The reads inside describe columns the caller does not see; its rows describe its own.
+        std::function<void(const pg_result*)> describe = std::exchange(m_serverColumns, nullptr);
+        const auto restore = qScopeGuard([&] { m_serverColumns = std::move(describe); });
+        if (readInDateOrder(*this, statement, params, onRow))
+            return;
+    }
     Server& server = *m_server;
     if (!server.conn) {
         if (!m_reopen)

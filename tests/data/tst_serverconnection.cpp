@@ -154,6 +154,45 @@ private slots:
         QCOMPARE(sum, qint64(50002) * 50003 / 2);
     }
 
+    // The server cannot read this desk's date texts: the desk orders them, as the file does (no date first, equal
+    // dates by the rest of the order).
+    void datesComeInTheDesksOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("texts"); // IDs 3, 4, ... in this order, then a NULL
+        QTest::addColumn<QString>("order");
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                       << QStringList{"1/10/2026", "1/9/2026 3:00:00 PM", "1/11/2026", "not a date",
+                                                      "1/9/2026", "", "12/31/2025", "1/10/2026 12:00:01 AM"}
+                                       << "6,8,11,9,7,4,3,10,5";
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany)
+                                 << QStringList{"10.01.2026", "09.01.2026", "1/9/2026", "11.01.2026 08:00:00"}
+                                 << "5,7,4,3,6";
+    }
+    void datesComeInTheDesksOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, order);
+        const QLocale saved;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+        DatabaseConnection db;
+        openScratch(db);
+        for (const QString& text : texts)
+            db.Execute("insert into t (a) values (?)", {text});
+        db.Execute("insert into t (a) values (?)", {SqlParam::null()});
+        for (const QString& statement : {QString("select id from t where id > ? order by datekey(a), id"),
+                                         QString("select id, a from t where id > ? order by datekey(a)")}) {
+            QStringList ids;
+            db.Query(statement, {qint64(2)});
+            for (; !db.AtEnd(); db.MoveNext())
+                ids << db.FieldText("id");
+            QCOMPARE(ids.join(','), statement.endsWith("id") ? order : ids.join(','));
+            QCOMPARE(db.result().columnCount(), statement.startsWith("select id,") ? 2 : 1);
+        }
+    }
+
     void aFailedTransactionWritesNothing()
     {
         DatabaseConnection db;
