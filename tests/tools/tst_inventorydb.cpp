@@ -274,6 +274,27 @@ private slots:
             << QStringList{"passwd", "--file", x, "--user", "a", "--password-stdin"} << QByteArray("pw\n") << none;
         QTest::newRow("passwd of a letter")
             << QStringList{"passwd", "--file", x, "--user", "a", "--password-stdin"} << QByteArray("pw\n") << letter;
+        const QString server = "host=/nonexistent/folder dbname=shop";
+        QTest::newRow("file and server") << QStringList{"check", "--file", x, "--server", server} << QByteArray()
+                                         << letter;
+        QTest::newRow("server and file for init")
+            << QStringList{"init", "--server", server, "--file", x, "--admin", "a", "--password-stdin"}
+            << QByteArray("pw\n") << none;
+        QTest::newRow("server without value") << QStringList{"check", "--server"} << QByteArray() << none;
+        QTest::newRow("copy without a target") << QStringList{"copy", "--from", x} << QByteArray() << letter;
+        QTest::newRow("copy with --file") << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb", "--file", x}
+                                          << QByteArray() << letter;
+        QTest::newRow("copy onto itself") << QStringList{"copy", "--from", x, "--to", x} << QByteArray() << letter;
+        QTest::newRow("copy from a missing file") << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"}
+                                                  << QByteArray() << none;
+        QTest::newRow("copy from a letter") << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"} << QByteArray()
+                                            << letter;
+        QTest::newRow("copy to an unreachable server")
+            << QStringList{"copy", "--from", x, "--to", server} << QByteArray() << letter;
+        QTest::newRow("check an unreachable server") << QStringList{"check", "--server", server} << QByteArray()
+                                                     << none;
+        QTest::newRow("backup of a server") << QStringList{"backup", "--server", server, "--to", x} << QByteArray()
+                                            << none;
     }
     void refusesWithOneLineAndLeavesFilesAlone()
     {
