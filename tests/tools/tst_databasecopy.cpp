@@ -221,7 +221,7 @@ private slots:
             QCOMPARE(rowCount(db, "security_tbl"), 1);
     }
 
-    // A target that does not hold what was written (here a trigger meddles with one row) fails the comparison of
+    // A target that does not hold what was written (here a trigger or a rule meddles with one row) fails the comparison of
     // row counts or checksums, and the whole copy is rolled back.
     void copyRollsBackWhatDoesNotMatchTheSource_data()
     {
@@ -243,18 +243,14 @@ private slots:
             << QStringList{"CREATE TRIGGER meddle AFTER INSERT ON customer_table WHEN new.ID = 1 BEGIN "
                            "UPDATE customer_table SET address = '' WHERE ID = new.ID; END"}
             << "the copy of customer_table differs from the source in its content";
-        const QString function = "create function meddle() returns trigger language plpgsql as $$ begin %1 end $$";
         QTest::newRow("server, a value changed")
             << true
-            << QStringList{function.arg("new.address := 'changed'; return new;"),
-                           "create trigger meddle before insert on customer_table for each row when (new.id = 5) "
-                           "execute function meddle()"}
+            << QStringList{"create rule meddle as on insert to customer_table where new.id = 5 do also "
+                           "update customer_table set address = 'changed' where id = new.id"}
             << "the copy of customer_table differs from the source in its content";
         QTest::newRow("server, a row lost")
             << true
-            << QStringList{function.arg("return null;"),
-                           "create trigger meddle before insert on customer_table for each row when (new.id = 5) "
-                           "execute function meddle()"}
+            << QStringList{"create rule meddle as on insert to customer_table where new.id = 5 do instead nothing"}
             << "the copy of customer_table holds 3 rows where the source holds 4";
     }
     void copyRollsBackWhatDoesNotMatchTheSource()

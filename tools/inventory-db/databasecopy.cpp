@@ -13,7 +13,7 @@
 #include <optional>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QUtf8StringView>
 #include <QtEndian>
 
 namespace {
@@ -88,11 +88,7 @@ private:
 // Text a UTF-8 server refuses: bytes that are not UTF-8, and the NUL character, which its text cannot hold.
 bool serverTakes(QByteArrayView bytes)
 {
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
-    return !decoder.hasError();
+    return !bytes.contains('\0') && QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
 }
 
 // Every cell of the file that a server would refuse, as "table T, ID n, column C".
@@ -211,8 +207,16 @@ void openSource(DatabaseConnection& db, const Place& from)
 {
     if (from.server) {
         openServer(db, from.value, false);
-        // One snapshot of every table, while desks may be writing.
-        db.Execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        // One snapshot of every table, while desks may be writing: the session's next transaction reads as of its
+        // first statement. set_config, not SET: statements are written in SQLite's grammar, which has no SET.
+        db.readRows(QStringLiteral("select set_config(?, ?, ?)"),
+                    {QStringLiteral("default_transaction_isolation"), QStringLiteral("repeatable read"),
+                     QStringLiteral("false")},
+                    [](const RowReader&) {});
+        db.readRows(QStringLiteral("select set_config(?, ?, ?)"),
+                    {QStringLiteral("default_transaction_read_only"), QStringLiteral("on"), QStringLiteral("false")},
+                    [](const RowReader&) {});
+        db.Execute(QStringLiteral("BEGIN"));
         return;
     }
     requireFile(from.value);
@@ -289,14 +293,7 @@ int runCopy(const QString& fromValue, const QString& toValue)
                                     .arg(present.size())
                                     .arg(tableDefinitions().size())};
             } else {
-                if (onServer(target)) {
-                    // No desk adds a row between the check for rows and the commit.
-                    QStringList names;
-                    for (const TableDefinition& table : tableDefinitions())
-                        names << table.name;
-                    target.Execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                                       .arg(names.join(QStringLiteral(", "))));
-                }
+                // A row a desk commits meanwhile is caught by the comparison at the end, which then rolls back.
                 refuseRows(target, to);
             }
 

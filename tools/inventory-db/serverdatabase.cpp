@@ -75,9 +75,8 @@ QStringList inventoryTablesPresent(DatabaseConnection& db)
 
 QStringList schemaStatementsFor(DatabaseConnection& db)
 {
-    if (db.engine() == DatabaseConnection::Engine::Server)
-        throw ToolError{QStringLiteral("this build cannot yet create the server's tables")};
-    return schemaStatements();
+    // createSchema runs its own transaction; the tool's commands create the tables inside theirs, with their rows.
+    return db.engine() == DatabaseConnection::Engine::Server ? serverSchemaStatements() : schemaStatements();
 }
 
 bool isCreateTable(const QString& statement)
