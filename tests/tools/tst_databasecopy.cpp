@@ -162,6 +162,9 @@ private slots:
                                                  "into a database without any; nothing was written";
         QTest::newRow("file that is a letter") << "letter"
                                                << "file is not a database";
+        QTest::newRow("file of another program") << "other"
+                                                 << "is not an inventory database; copy makes a new file or fills "
+                                                    "one without rows; nothing was written";
         QTest::newRow("server with an account") << "server"
                                                 << "already holds inventory rows (in security_tbl); copy writes only "
                                                    "into a database without any; nothing was written";
@@ -192,6 +195,11 @@ private slots:
                              .exitCode,
                          0);
             }
+        } else if (target == "other") {
+            DatabaseConnection db;
+            db.OpenFile(to, true);
+            db.Execute("CREATE TABLE recipes (id INTEGER PRIMARY KEY, name TEXT)");
+            db.Execute("INSERT INTO recipes (name) VALUES ('bread')");
         } else if (target == "letter") {
             QFile letter(to);
             QVERIFY(letter.open(QIODevice::WriteOnly));

@@ -280,6 +280,12 @@ int runCopy(const QString& fromValue, const QString& toValue)
             total = 0;
             const QStringList present = inventoryTablesPresent(target);
             const bool create = present.isEmpty();
+            // An existing file without the tables is another program's: the tables are made only in a new file
+            // or in a server's database.
+            if (create && !to.server && !newFile)
+                throw ToolError{QStringLiteral("%1 is not an inventory database; copy makes a new file or fills one "
+                                               "without rows; nothing was written")
+                                    .arg(to.shown)};
             QStringList statements;
             if (create) {
                 statements = schemaStatementsFor(target);
