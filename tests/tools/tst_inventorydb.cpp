@@ -105,7 +105,8 @@ private slots:
         const Run run = runTool({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         for (const char* word : {"Usage: inventory-db", "init", "--admin", "--password-stdin", "passwd", "--user",
-                                 "demo", "--rows", "check", "repair"})
+                                 "demo", "--rows", "check", "repair", "--server", "copy", "pg_dump -Fc",
+                                 "pg_restore"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -321,6 +322,31 @@ private slots:
         if (existing != "<none>")
             QCOMPARE(contents(path), existing);
         QVERIFY(!QFile::exists("/proc/inventory-test.mdb"));
+    }
+
+    // Every command that takes a database takes one: a file or a server, never both.
+    void fileAndServerTogetherIsAUsageError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("init") << QStringList{"init", "--admin", "a", "--password-stdin"};
+        QTest::newRow("passwd") << QStringList{"passwd", "--user", "a", "--password-stdin"};
+        QTest::newRow("demo") << QStringList{"demo"};
+        QTest::newRow("check") << QStringList{"check"};
+        QTest::newRow("repair") << QStringList{"repair"};
+        QTest::newRow("backup") << QStringList{"backup", "--to", "/nonexistent/b.mdb"};
+        QTest::newRow("restore") << QStringList{"restore", "--from", "/nonexistent/b.mdb"};
+    }
+    void fileAndServerTogetherIsAUsageError()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const Run run = runTool(arguments + QStringList{"--file", dir.filePath("x.mdb"), "--server",
+                                                        "host=/nonexistent/folder dbname=shop"},
+                                "pw\n");
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("--file and --server name two databases") && run.err.count('\n') == 1,
+                 qPrintable(run.err));
+        QCOMPARE(entries(dir.path()), QStringList());
     }
 
     void refusesFolderWithoutWriteAccess()
