@@ -191,9 +191,9 @@ private slots:
                 db.OpenServer(to, true);
                 db.Execute("create table customer_table (id bigint primary key, customer_name text)");
             } else {
-                QCOMPARE(runInventoryDb({"init", "--server", to, "--admin", "Owner", "--password-stdin"}, "pw\n")
-                             .exitCode,
-                         0);
+                QCOMPARE(
+                    runInventoryDb({"init", "--server", to, "--admin", "Owner", "--password-stdin"}, "pw\n").exitCode,
+                    0);
             }
         } else if (target == "other") {
             DatabaseConnection db;
@@ -229,8 +229,8 @@ private slots:
             QCOMPARE(rowCount(db, "security_tbl"), 1);
     }
 
-    // A target that does not hold what was written (here a trigger or a rule meddles with one row) fails the comparison of
-    // row counts or checksums, and the whole copy is rolled back.
+    // A target that does not hold what was written (here a trigger or a rule meddles with one row) fails the comparison
+    // of row counts or checksums, and the whole copy is rolled back.
     void copyRollsBackWhatDoesNotMatchTheSource_data()
     {
         QTest::addColumn<bool>("onServer");

@@ -105,8 +105,7 @@ private slots:
         const Run run = runTool({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         for (const char* word : {"Usage: inventory-db", "init", "--admin", "--password-stdin", "passwd", "--user",
-                                 "demo", "--rows", "check", "repair", "--server", "copy", "pg_dump -Fc",
-                                 "pg_restore"})
+                                 "demo", "--rows", "check", "repair", "--server", "copy", "pg_dump -Fc", "pg_restore"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -283,19 +282,19 @@ private slots:
             << QByteArray("pw\n") << none;
         QTest::newRow("server without value") << QStringList{"check", "--server"} << QByteArray() << none;
         QTest::newRow("copy without a target") << QStringList{"copy", "--from", x} << QByteArray() << letter;
-        QTest::newRow("copy with --file") << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb", "--file", x}
-                                          << QByteArray() << letter;
+        QTest::newRow("copy with --file")
+            << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb", "--file", x} << QByteArray() << letter;
         QTest::newRow("copy onto itself") << QStringList{"copy", "--from", x, "--to", x} << QByteArray() << letter;
-        QTest::newRow("copy from a missing file") << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"}
-                                                  << QByteArray() << none;
-        QTest::newRow("copy from a letter") << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"} << QByteArray()
-                                            << letter;
+        QTest::newRow("copy from a missing file")
+            << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"} << QByteArray() << none;
+        QTest::newRow("copy from a letter")
+            << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"} << QByteArray() << letter;
         QTest::newRow("copy to an unreachable server")
             << QStringList{"copy", "--from", x, "--to", server} << QByteArray() << letter;
-        QTest::newRow("check an unreachable server") << QStringList{"check", "--server", server} << QByteArray()
-                                                     << none;
-        QTest::newRow("backup of a server") << QStringList{"backup", "--server", server, "--to", x} << QByteArray()
-                                            << none;
+        QTest::newRow("check an unreachable server")
+            << QStringList{"check", "--server", server} << QByteArray() << none;
+        QTest::newRow("backup of a server")
+            << QStringList{"backup", "--server", server, "--to", x} << QByteArray() << none;
     }
     void refusesWithOneLineAndLeavesFilesAlone()
     {

@@ -172,12 +172,12 @@ private slots:
     // failing exit, nothing written.
     void refusesWithOneLineAndWritesNothing_data()
     {
-        QTest::addColumn<QStringList>("arguments"); // DB stands for the test's database, ELSE for "dbname=..."
+        QTest::addColumn<QStringList>("arguments"); // DB stands for the test's database
         QTest::addColumn<QString>("message");
-        QTest::newRow("check a database without the tables") << QStringList{"check", "--server", "DB"}
-                                                             << "is not an inventory database";
-        QTest::newRow("repair a database without the tables") << QStringList{"repair", "--server", "DB"}
-                                                              << "is not an inventory database";
+        QTest::newRow("check a database without the tables")
+            << QStringList{"check", "--server", "DB"} << "is not an inventory database";
+        QTest::newRow("repair a database without the tables")
+            << QStringList{"repair", "--server", "DB"} << "is not an inventory database";
         QTest::newRow("passwd on a database without the tables")
             << QStringList{"passwd", "--server", "DB", "--user", "a", "--password-stdin"}
             << "is not an inventory database";
@@ -189,8 +189,7 @@ private slots:
         QTest::newRow("demo on an unreachable server")
             << QStringList{"demo", "--server", "host=/nonexistent/folder dbname=shop"} << "Cannot connect";
         QTest::newRow("copy from a database without the tables")
-            << QStringList{"copy", "--from", "DB", "--to", "/nonexistent/folder/x.mdb"}
-            << "not an inventory database";
+            << QStringList{"copy", "--from", "DB", "--to", "/nonexistent/folder/x.mdb"} << "not an inventory database";
     }
     void refusesWithOneLineAndWritesNothing()
     {
@@ -211,8 +210,10 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("tool");
-        QTest::newRow("backup") << "backup" << "pg_dump -Fc";
-        QTest::newRow("restore") << "restore" << "pg_restore";
+        QTest::newRow("backup") << "backup"
+                                << "pg_dump -Fc";
+        QTest::newRow("restore") << "restore"
+                                 << "pg_restore";
     }
     void backupAndRestoreNamePostgresqlsOwnTools()
     {

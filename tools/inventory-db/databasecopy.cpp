@@ -13,8 +13,8 @@
 #include <optional>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QUtf8StringView>
 #include <QtEndian>
+#include <QUtf8StringView>
 
 namespace {
 
@@ -99,8 +99,8 @@ QStringList textTheServerRefuses(DatabaseConnection& source)
         source.readRows(selectAll(table), {}, [&](const RowReader& row) {
             for (int c = 1; c < row.columnCount(); ++c)
                 if (!row.isNull(c) && !serverTakes(row.utf8(c)))
-                    found << QStringLiteral("table %1, ID %2, column %3")
-                                 .arg(table.name, row.text(0), table.columns[c]);
+                    found
+                        << QStringLiteral("table %1, ID %2, column %3").arg(table.name, row.text(0), table.columns[c]);
         });
     }
     return found;
@@ -112,9 +112,10 @@ qint64 sourceCounter(DatabaseConnection& source, const TableDefinition& table)
 {
     qint64 counter = 0;
     if (onServer(source))
-        source.readRows(QStringLiteral("select coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"),
-                        {table.name.toLower(), table.columns.first().toLower()},
-                        [&](const RowReader& row) { counter = row.integer(0); });
+        source.readRows(
+            QStringLiteral("select coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"),
+            {table.name.toLower(), table.columns.first().toLower()},
+            [&](const RowReader& row) { counter = row.integer(0); });
     else
         source.readRows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table.name},
                         [&](const RowReader& row) { counter = row.integer(0); });
@@ -149,11 +150,11 @@ void refuseRows(DatabaseConnection& target, const Place& to)
                         [&](const RowReader&) { withRows << table.name; });
     if (withRows.isEmpty())
         return;
-    throw ToolError{QStringLiteral("%1 already holds inventory rows (in %2%3); copy writes only into a database "
-                                   "without any; nothing was written")
-                        .arg(to.shown, withRows.mid(0, 3).join(QStringLiteral(", ")),
-                             withRows.size() > 3 ? QStringLiteral(" and %1 more tables").arg(withRows.size() - 3)
-                                                 : QString())};
+    throw ToolError{
+        QStringLiteral("%1 already holds inventory rows (in %2%3); copy writes only into a database "
+                       "without any; nothing was written")
+            .arg(to.shown, withRows.mid(0, 3).join(QStringLiteral(", ")),
+                 withRows.size() > 3 ? QStringLiteral(" and %1 more tables").arg(withRows.size() - 3) : QString())};
 }
 
 struct CopiedTable

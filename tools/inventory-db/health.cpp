@@ -132,14 +132,16 @@ bool printHealth(DatabaseConnection& db, const QString& path)
     QStringList integrity;
     if (server) {
         integrity = serverReadProblems(db);
-    } else try {
-        db.Query(QStringLiteral("PRAGMA integrity_check"));
-        for (; !db.AtEnd(); db.MoveNext())
-            integrity << db.FieldText(0);
-        if (integrity == QStringList{QStringLiteral("ok")})
-            integrity.clear();
-    } catch (const DatabaseError& e) {
-        integrity << oneLine(e.driverText());
+    } else {
+        try {
+            db.Query(QStringLiteral("PRAGMA integrity_check"));
+            for (; !db.AtEnd(); db.MoveNext())
+                integrity << db.FieldText(0);
+            if (integrity == QStringList{QStringLiteral("ok")})
+                integrity.clear();
+        } catch (const DatabaseError& e) {
+            integrity << oneLine(e.driverText());
+        }
     }
     QStringList schema;
     try {

@@ -228,8 +228,9 @@ int runInitOnServer(const Arguments& args)
         db.Execute(QStringLiteral("INSERT INTO security_tbl (user_name, password, position) VALUES (?, ?, ?)"),
                    {args.admin, hash, QStringLiteral("Administrator")});
     });
-    printLine(stdout,
-              QStringLiteral("Created the inventory tables in %1 with the administrator account %2.").arg(where, args.admin));
+    printLine(
+        stdout,
+        QStringLiteral("Created the inventory tables in %1 with the administrator account %2.").arg(where, args.admin));
     return 0;
 }
 
