@@ -28,12 +28,18 @@ void insertCustomer(DatabaseConnection& db, qint64 id, const StoredValue& name, 
 }
 
 // A shop's file with awkward text and IDs with gaps; the customer counter stands past the highest ID left (a row
-// deleted from the end). With refused set it also holds text no UTF-8 server takes.
-void writeAwkwardFile(const QString& path, bool refused)
+// deleted from the end) unless the file keeps no counters. With refused set it also holds text no UTF-8 server
+// takes.
+void writeAwkwardFile(const QString& path, bool refused, bool counters = true)
 {
     DatabaseConnection db;
     db.OpenFile(path, true);
-    createSchema(db);
+    if (counters) {
+        createSchema(db);
+    } else {
+        for (QString statement : schemaStatements())
+            db.Execute(statement.remove(" AUTOINCREMENT"));
+    }
     insertCustomer(db, 1, utf8("Straße Grüße"), std::nullopt, utf8(""));
     insertCustomer(db, 2, utf8("😀 Emoji Ltd 🧾"), utf8("שלום עולם, רחוב 5"), utf8("مرحبا بكم"));
     insertCustomer(db, 5, utf8("O'Brien \"quoted\" \\ back"), utf8("line one\nline two\ttab"), utf8(" "));
@@ -98,14 +104,20 @@ private slots:
     {
         QTest::addColumn<bool>("viaServer");
         QTest::addColumn<bool>("textNoServerTakes");
-        QTest::newRow("file to file") << false << false;
-        QTest::newRow("file to file, text that is not UTF-8") << false << true;
-        QTest::newRow("file to server to file") << true << false;
+        QTest::addColumn<bool>("counters"); // whether the source file keeps AUTOINCREMENT counters
+        QTest::addColumn<QString>("nextCustomerId");
+        QTest::newRow("file to file") << false << false << true << "2001";
+        QTest::newRow("file to file, text that is not UTF-8") << false << true << true << "2001";
+        QTest::newRow("file without counters to file") << false << false << false << "1001";
+        QTest::newRow("file to server to file") << true << false << true << "2001";
+        QTest::newRow("file without counters to server to file") << true << false << false << "1001";
     }
     void copyKeepsEveryByteAndId()
     {
         QFETCH(bool, viaServer);
         QFETCH(bool, textNoServerTakes);
+        QFETCH(bool, counters);
+        QFETCH(QString, nextCustomerId);
         std::unique_ptr<TestServerDatabase> server;
         if (viaServer) {
             if (testServerConninfo().isEmpty())
@@ -116,7 +128,7 @@ private slots:
         const QString source = dir.filePath("inventory.mdb");
         const QString copy = dir.filePath("copy/inventory.mdb");
         QVERIFY(QDir(dir.path()).mkdir("copy"));
-        writeAwkwardFile(source, textNoServerTakes);
+        writeAwkwardFile(source, textNoServerTakes, counters);
 
         if (viaServer) {
             const ToolRun there = runInventoryDb({"copy", "--from", source, "--to", server->conninfo()});
@@ -141,11 +153,11 @@ private slots:
         QVERIFY2(expected == got, qPrintable(firstDifference(expected, got)));
         QCOMPARE(expected.at("customer_table").size(), size_t(textNoServerTakes ? 5 : 4));
 
-        QCOMPARE(newCustomerId(copied), QString("2001"));
+        QCOMPARE(newCustomerId(copied), nextCustomerId);
         if (server) {
             DatabaseConnection db;
             db.OpenServer(server->conninfo());
-            QCOMPARE(newCustomerId(db), QString("2001"));
+            QCOMPARE(newCustomerId(db), nextCustomerId);
             db.Execute(QStringLiteral("INSERT INTO security_tbl (user_name, password, position) VALUES (?, ?, ?)"),
                        {QStringLiteral("later"), QStringLiteral("x"), QStringLiteral("Staff")});
             QCOMPARE(QString::number(db.lastInsertId()), QString("10"));

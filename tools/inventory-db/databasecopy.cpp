@@ -106,11 +106,22 @@ QStringList textTheServerRefuses(DatabaseConnection& source)
     return found;
 }
 
+// Whether a file keeps AUTOINCREMENT counters: one made by another program may have none.
+bool hasCounters(DatabaseConnection& file)
+{
+    bool found = false;
+    file.readRows(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_sequence'"), {},
+                  [&](const RowReader&) { found = true; });
+    return found;
+}
+
 // The highest ID the source's counter has handed out for a table (0 when none): a row deleted from the end of a
 // table keeps its ID from being given again.
 qint64 sourceCounter(DatabaseConnection& source, const TableDefinition& table)
 {
     qint64 counter = 0;
+    if (!onServer(source) && !hasCounters(source))
+        return 0;
     if (onServer(source))
         source.readRows(
             QStringLiteral("select coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"),
@@ -133,6 +144,9 @@ void setCounter(DatabaseConnection& target, const TableDefinition& table, qint64
         return;
     }
     // SQLite raises the counter of an AUTOINCREMENT table to each ID inserted; only a higher source counter is left.
+    // Without counters, a file gives the next row the ID past the highest stored.
+    if (!hasCounters(target))
+        return;
     target.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?"),
                    {next, table.name, next});
     bool present = false;
