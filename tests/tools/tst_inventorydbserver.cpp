@@ -61,11 +61,6 @@ private slots:
         QVERIFY2(init.exitCode == 0, qPrintable(init.out + init.err));
         QVERIFY(!init.out.contains("Kettle Drum"));
 
-        const ToolRun check = runInventoryDb({"check", "--server", conninfo});
-        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
-        QVERIFY2(check.out.contains("Integrity: ok (every row of every table read back"), qPrintable(check.out));
-        QVERIFY2(check.out.contains("Result: the database is sound"), qPrintable(check.out));
-
         {
             DatabaseConnection db;
             db.OpenServer(conninfo);
@@ -76,20 +71,49 @@ private slots:
             QVERIFY(isPasswordHash(stored));
             QVERIFY(VerifyPassword("Kettle Drum 42", stored).right);
         }
+        const ToolRun check = runInventoryDb({"check", "--server", conninfo});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        QVERIFY2(check.out.contains("Integrity: ok (every row of every table read back"), qPrintable(check.out));
+        QVERIFY2(check.out.contains("Result: the database is sound"), qPrintable(check.out));
+    }
+
+    // init and demo write only into a database without any inventory table: with a shop's tables there, or only
+    // some of them, they are refused and nothing is written.
+    void initAndDemoRefuseADatabaseWithTheTables_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<bool>("wholeShop"); // a shop made by init; else one table of it only
+        QTest::newRow("init over a shop") << QStringList{"init", "--admin", "Other", "--password-stdin"} << true;
+        QTest::newRow("demo over a shop") << QStringList{"demo"} << true;
+        QTest::newRow("init over one table") << QStringList{"init", "--admin", "Other", "--password-stdin"} << false;
+        QTest::newRow("demo over one table") << QStringList{"demo"} << false;
+    }
+    void initAndDemoRefuseADatabaseWithTheTables()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(bool, wholeShop);
+        const QString conninfo = m_database->conninfo();
+        if (wholeShop) {
+            QCOMPARE(initServer(conninfo).exitCode, 0);
+        } else {
+            DatabaseConnection db;
+            db.OpenServer(conninfo, true);
+            db.Execute("create table customer_table (id bigint primary key, customer_name text)");
+        }
         const int tables = tableCount(conninfo);
 
-        const ToolRun again = initServer(conninfo, "Other 1\n");
-        QCOMPARE(again.exitCode, 1);
-        QVERIFY2(again.err.contains("already holds inventory tables") && again.err.count('\n') == 1,
-                 qPrintable(again.err));
-        const ToolRun demo = runInventoryDb({"demo", "--server", conninfo});
-        QCOMPARE(demo.exitCode, 1);
-        QVERIFY2(demo.err.contains("already holds inventory tables"), qPrintable(demo.err));
+        const ToolRun run = runInventoryDb(command + QStringList{"--server", conninfo}, "Other 1\n");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("already holds inventory tables") && run.err.contains("nothing was written") &&
+                     run.err.count('\n') == 1,
+                 qPrintable(run.err));
+        QCOMPARE(run.out, QString());
         QCOMPARE(tableCount(conninfo), tables);
         DatabaseConnection db;
-        db.OpenServer(conninfo);
-        QCOMPARE(firstValue(db, "select count(*) from security_tbl"), QString("1"));
+        db.OpenServer(conninfo, true);
         QCOMPARE(firstValue(db, "select count(*) from customer_table"), QString("0"));
+        if (wholeShop)
+            QCOMPARE(firstValue(db, "select count(*) from security_tbl"), QString("1"));
     }
 
     void demoFillsEveryTableWithWorkingLogins()
@@ -98,9 +122,6 @@ private slots:
         const ToolRun demo = runInventoryDb({"demo", "--server", conninfo, "--rows", "300"});
         QVERIFY2(demo.exitCode == 0, qPrintable(demo.out + demo.err));
         QVERIFY2(!demo.out.contains(conninfo), qPrintable(demo.out));
-        const ToolRun check = runInventoryDb({"check", "--server", conninfo});
-        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
-
         DatabaseConnection db;
         db.OpenServer(conninfo);
         QCOMPARE(firstValue(db, "select count(*) from product_table"), QString("300"));
@@ -113,6 +134,8 @@ private slots:
         QVERIFY(VerifyPassword(match.captured(1),
                                firstValue(db, "select password from security_tbl where user_name = ?", {"staff"}))
                     .right);
+        const ToolRun check = runInventoryDb({"check", "--server", conninfo});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
     }
 
     void passwdStoresANewHashForOneAccount_data()
