@@ -62,6 +62,9 @@ void writeAwkwardFile(const QString& path, bool refused, bool counters = true)
         insertCustomer(db, 1001, utf8("Latin-1 shop"), QByteArray("caf\xe9 \xff\xfe"), std::nullopt);
         db.Execute(QStringLiteral("UPDATE product_table SET Name = ? WHERE ID = 11"),
                    {SqlParam::stored(QByteArray("nul\0inside", 10))});
+        // A UTF-16 surrogate written as if it were a character: UTF-8 in form, refused by every validator.
+        db.Execute(QStringLiteral("INSERT INTO employees_table (ID, employees_name) VALUES (?, ?)"),
+                   {qint64(4), SqlParam::stored(QByteArray("Jos\xed\xa0\x80"))});
     }
 }
 
@@ -338,7 +341,8 @@ private slots:
         QVERIFY2(run.err.contains("nothing was copied"), qPrintable(run.err));
         QVERIFY2(run.err.contains("table customer_table, ID 1001, column address\n"), qPrintable(run.err));
         QVERIFY2(run.err.contains("table product_table, ID 11, column Name\n"), qPrintable(run.err));
-        QCOMPARE(run.err.count("table "), 2); // the two cells, and no other
+        QVERIFY2(run.err.contains("table employees_table, ID 4, column employees_name\n"), qPrintable(run.err));
+        QCOMPARE(run.err.count("table "), 3); // those cells, and no other
         QCOMPARE(serverTables(server.conninfo()), QStringList());
         QCOMPARE(fileContents(source), before);
     }
