@@ -105,7 +105,7 @@ private slots:
         const Run run = runTool({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         for (const char* word : {"Usage: inventory-db", "init", "--admin", "--password-stdin", "passwd", "--user",
-                                 "demo", "--rows", "check", "repair"})
+                                 "demo", "--rows", "check", "repair", "--server", "copy", "pg_dump -Fc", "pg_restore"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -274,6 +274,27 @@ private slots:
             << QStringList{"passwd", "--file", x, "--user", "a", "--password-stdin"} << QByteArray("pw\n") << none;
         QTest::newRow("passwd of a letter")
             << QStringList{"passwd", "--file", x, "--user", "a", "--password-stdin"} << QByteArray("pw\n") << letter;
+        const QString server = "host=/nonexistent/folder dbname=shop";
+        QTest::newRow("file and server") << QStringList{"check", "--file", x, "--server", server} << QByteArray()
+                                         << letter;
+        QTest::newRow("server and file for init")
+            << QStringList{"init", "--server", server, "--file", x, "--admin", "a", "--password-stdin"}
+            << QByteArray("pw\n") << none;
+        QTest::newRow("server without value") << QStringList{"check", "--server"} << QByteArray() << none;
+        QTest::newRow("copy without a target") << QStringList{"copy", "--from", x} << QByteArray() << letter;
+        QTest::newRow("copy with --file")
+            << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb", "--file", x} << QByteArray() << letter;
+        QTest::newRow("copy onto itself") << QStringList{"copy", "--from", x, "--to", x} << QByteArray() << letter;
+        QTest::newRow("copy from a missing file")
+            << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"} << QByteArray() << none;
+        QTest::newRow("copy from a letter")
+            << QStringList{"copy", "--from", x, "--to", "DIR/y.mdb"} << QByteArray() << letter;
+        QTest::newRow("copy to an unreachable server")
+            << QStringList{"copy", "--from", x, "--to", server} << QByteArray() << letter;
+        QTest::newRow("check an unreachable server")
+            << QStringList{"check", "--server", server} << QByteArray() << none;
+        QTest::newRow("backup of a server")
+            << QStringList{"backup", "--server", server, "--to", x} << QByteArray() << none;
     }
     void refusesWithOneLineAndLeavesFilesAlone()
     {
@@ -300,6 +321,31 @@ private slots:
         if (existing != "<none>")
             QCOMPARE(contents(path), existing);
         QVERIFY(!QFile::exists("/proc/inventory-test.mdb"));
+    }
+
+    // Every command that takes a database takes one: a file or a server, never both.
+    void fileAndServerTogetherIsAUsageError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("init") << QStringList{"init", "--admin", "a", "--password-stdin"};
+        QTest::newRow("passwd") << QStringList{"passwd", "--user", "a", "--password-stdin"};
+        QTest::newRow("demo") << QStringList{"demo"};
+        QTest::newRow("check") << QStringList{"check"};
+        QTest::newRow("repair") << QStringList{"repair"};
+        QTest::newRow("backup") << QStringList{"backup", "--to", "/nonexistent/b.mdb"};
+        QTest::newRow("restore") << QStringList{"restore", "--from", "/nonexistent/b.mdb"};
+    }
+    void fileAndServerTogetherIsAUsageError()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const Run run = runTool(arguments + QStringList{"--file", dir.filePath("x.mdb"), "--server",
+                                                        "host=/nonexistent/folder dbname=shop"},
+                                "pw\n");
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("--file and --server name two databases") && run.err.count('\n') == 1,
+                 qPrintable(run.err));
+        QCOMPARE(entries(dir.path()), QStringList());
     }
 
     void refusesFolderWithoutWriteAccess()

@@ -4,6 +4,7 @@
 #include "data/passwords.h"
 #include "data/schema.h"
 #include "data/values.h"
+#include "serverdatabase.h"
 
 #include <algorithm>
 #include <array>
@@ -497,11 +498,6 @@ void writeRows(DatabaseConnection& db, int stockRows, quint64 seed, const Accoun
     DemoWriter(db, seed).write(stockRows);
 }
 
-bool isCreateTable(const QString& statement)
-{
-    return statement.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 std::vector<DemoLogin> writeDemoData(DatabaseConnection& db, int stockRows, quint64 seed)
@@ -511,11 +507,12 @@ std::vector<DemoLogin> writeDemoData(DatabaseConnection& db, int stockRows, quin
     return accounts.logins;
 }
 
-std::vector<DemoLogin> createDemoDatabase(DatabaseConnection& db, int stockRows, quint64 seed)
+std::vector<DemoLogin> createDemoDatabase(DatabaseConnection& db, const QString& where, int stockRows, quint64 seed)
 {
     const Accounts accounts = newAccounts();
-    const QStringList statements = schemaStatements();
+    const QStringList statements = schemaStatementsFor(db);
     db.transaction([&] {
+        requireNoInventoryTables(db, where);
         for (const QString& statement : statements)
             if (isCreateTable(statement))
                 db.Execute(statement);

@@ -21,5 +21,7 @@ QString generatePassword(int length = 12);
 // gives the same rows on the same day (dates are placed before today).
 std::vector<DemoLogin> writeDemoData(DatabaseConnection& db, int stockRows, quint64 seed = 20170316);
 
-// The same on a database without tables: creates the schema and the rows in one transaction, the indexes last.
-std::vector<DemoLogin> createDemoDatabase(DatabaseConnection& db, int stockRows, quint64 seed = 20170316);
+// The same on a database without inventory tables (refused otherwise, where naming it): creates the schema and the
+// rows in one transaction, the indexes last.
+std::vector<DemoLogin> createDemoDatabase(DatabaseConnection& db, const QString& where, int stockRows,
+                                          quint64 seed = 20170316);

@@ -3,13 +3,12 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
 #include "data/schemaupgrade.h"
+#include "serverdatabase.h"
 #include "toolerror.h"
 #include "tooloutput.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
-
-namespace {
 
 void requireFile(const QString& path)
 {
@@ -19,6 +18,8 @@ void requireFile(const QString& path)
     if (!info.isFile())
         throw ToolError{QStringLiteral("%1 is not a file").arg(path)};
 }
+
+namespace {
 
 ToolError cannotOpen(const QString& path, const DatabaseError& e)
 {
@@ -79,8 +80,31 @@ bool interruptedWriteBlocks(const DatabaseError& e)
     return e.nativeCode() == SQLITE_READONLY_ROLLBACK;
 }
 
-// Opens read-only; a file that an interrupted save keeps unreadable to a read-only connection has that save
-// rolled back first.
+// The server keeps its own storage sound; what the tool can check is that every row of every table reads back.
+QStringList serverReadProblems(DatabaseConnection& db)
+{
+    QStringList problems;
+    for (const QString& table : inventoryTablesPresent(db)) {
+        try {
+            db.readRows(QStringLiteral("select * from %1").arg(table), {}, [](const RowReader&) {});
+        } catch (const DatabaseError& e) {
+            problems << QStringLiteral("table %1 cannot be read: %2").arg(table, oneLine(e.driverText()));
+        }
+    }
+    return problems;
+}
+
+// A server database with none of the tables is someone else's (or a wrong name in the connection string).
+void requireInventoryServer(DatabaseConnection& db, const QString& where)
+{
+    if (inventoryTablesPresent(db).isEmpty())
+        throw ToolError{QStringLiteral("%1 is not an inventory database: it holds none of the inventory tables; "
+                                       "nothing was changed")
+                            .arg(where)};
+}
+
+} // namespace
+
 void openForReading(DatabaseConnection& db, const QString& path)
 {
     try {
@@ -101,20 +125,23 @@ void openForReading(DatabaseConnection& db, const QString& path)
     }
 }
 
-} // namespace
-
 bool printHealth(DatabaseConnection& db, const QString& path)
 {
     printLine(stdout, QStringLiteral("Checking %1").arg(path));
+    const bool server = db.engine() == DatabaseConnection::Engine::Server;
     QStringList integrity;
-    try {
-        db.Query(QStringLiteral("PRAGMA integrity_check"));
-        for (; !db.AtEnd(); db.MoveNext())
-            integrity << db.FieldText(0);
-        if (integrity == QStringList{QStringLiteral("ok")})
-            integrity.clear();
-    } catch (const DatabaseError& e) {
-        integrity << oneLine(e.driverText());
+    if (server) {
+        integrity = serverReadProblems(db);
+    } else {
+        try {
+            db.Query(QStringLiteral("PRAGMA integrity_check"));
+            for (; !db.AtEnd(); db.MoveNext())
+                integrity << db.FieldText(0);
+            if (integrity == QStringList{QStringLiteral("ok")})
+                integrity.clear();
+        } catch (const DatabaseError& e) {
+            integrity << oneLine(e.driverText());
+        }
     }
     QStringList schema;
     try {
@@ -123,7 +150,10 @@ bool printHealth(DatabaseConnection& db, const QString& path)
         schema << oneLine(e.driverText());
     }
 
-    printProblems(QStringLiteral("Integrity"), integrity, QStringLiteral("ok"));
+    printProblems(QStringLiteral("Integrity"), integrity,
+                  server ? QStringLiteral("ok (every row of every table read back; the server's own storage is "
+                                          "PostgreSQL's to check, with pg_amcheck)")
+                         : QStringLiteral("ok"));
     printProblems(QStringLiteral("Tables"), schema,
                   QStringLiteral("ok (all %1 tables with their columns, text comparisons and indexes)")
                       .arg(tableDefinitions().size()));
@@ -174,4 +204,27 @@ int repairDatabase(const QString& path)
     for (const QString& name : added)
         printLine(stdout, QStringLiteral("Added the missing index %1").arg(name));
     return printHealth(db, path) ? 0 : ToolError::Failed;
+}
+
+int checkServer(const QString& conninfo)
+{
+    DatabaseConnection db;
+    // Opened as for creating, so that a database missing some tables is reported table by table.
+    openServer(db, conninfo, true);
+    const QString where = describeServer(conninfo);
+    requireInventoryServer(db, where);
+    return printHealth(db, where) ? 0 : ToolError::Failed;
+}
+
+int repairServer(const QString& conninfo)
+{
+    DatabaseConnection db;
+    openServer(db, conninfo, true);
+    const QString where = describeServer(conninfo);
+    requireInventoryServer(db, where);
+    printLine(stdout, QStringLiteral("Repairing %1").arg(where));
+    const QStringList added = addMissingIndexes(db);
+    for (const QString& name : added)
+        printLine(stdout, QStringLiteral("Added the missing index %1").arg(name));
+    return printHealth(db, where) ? 0 : ToolError::Failed;
 }

@@ -1,14 +1,17 @@
-// inventory-db: makes, checks, backs up and restores the inventory.mdb files that the program opens but never creates.
+// inventory-db: makes, checks, backs up and restores the inventory.mdb files that the program opens but never creates,
+// makes and checks a shop's database on a PostgreSQL server, and copies a database between the two.
 
 #include "backuprestore.h"
 #include "data/databaseconnection.h"
 #include "data/passwords.h"
 #include "data/schema.h"
+#include "databasecopy.h"
 #include "demodata.h"
 #include "health.h"
 #include "inventory_version.h"
 #include "newdatabasefile.h"
 #include "passwordinput.h"
+#include "serverdatabase.h"
 #include "toolerror.h"
 #include "tooloutput.h"
 
@@ -24,25 +27,27 @@ namespace {
 const char UsageText[] = R"(Usage: inventory-db <command> [options]
 
 Commands:
-  init --admin NAME [--password-stdin] [--file PATH]
+  init --admin NAME [--password-stdin] [--file PATH | --server CONNINFO]
         Create a new database with every table and index and one account NAME of position
         "Administrator". Its password is asked twice on the terminal, or, with --password-stdin,
-        read from the first line of standard input.
-  passwd --user NAME [--password-stdin] [--file PATH]
+        read from the first line of standard input. On a server, the database must hold none of
+        the inventory tables yet.
+  passwd --user NAME [--password-stdin] [--file PATH | --server CONNINFO]
         Store a new password for the account NAME, for instance an administrator's that was lost. It is
         asked twice on the terminal, or, with --password-stdin, read from the first line of standard input.
         Only its hash is stored; an account of that name must exist.
-  demo [--rows N] [--file PATH]
+  demo [--rows N] [--file PATH | --server CONNINFO]
         Create a database with invented sample data in every table and N stock rows (default 40).
         Prints the generated administrator and staff logins once.
-  check [--file PATH]
+  check [--file PATH | --server CONNINFO]
         Check the database's integrity and that every table, column and index is there with the
         program's text comparison. Opens the file read-only, once a save that a crash left half-done
-        is rolled back. Exit status 0 only when all is sound.
-  repair [--file PATH]
+        is rolled back. On a server, checks that every row of every table reads back (the server's
+        storage is its own to check). Exit status 0 only when all is sound.
+  repair [--file PATH | --server CONNINFO]
         Convert tables still declared with SQLite's NOCASE, rebuild every index with the program's
         text comparison (after another SQLite program changed the file), add missing indexes, and
-        check the result.
+        check the result. On a server, add missing indexes and check the result.
   backup --to PATH [--file PATH]
         Copy the database to the new file PATH, also while the program is running, and keep the
         copy only when it passes an integrity check. Waits up to 5 seconds for another program's
@@ -51,13 +56,26 @@ Commands:
         Put a copy of the backup PATH in place of the database, once it proves a sound inventory
         database. Refused while the program is running on the database. The replaced file is
         kept beside it, as inventory.before-restore-<date>-<time>.mdb.
+        A server's database is backed up and restored with PostgreSQL's own pg_dump -Fc and
+        pg_restore (see the README).
+  copy --from (PATH|CONNINFO) --to (PATH|CONNINFO)
+        Copy a shop's whole database to a new file or to a server's database without inventory
+        rows (file to server, server to file, file to file), every ID kept, in one transaction that
+        commits only when each table's row count and checksum agree with the source. Text in a
+        file that a server refuses (not valid UTF-8) is listed by table, ID and column, and
+        nothing is copied. A value holding "=" or starting with postgresql:// or postgres:// is a
+        server's connection string, anything else a file.
 
 Options:
   --file PATH   the database file (default: inventory.mdb beside this tool)
+  --server CONNINFO
+                a PostgreSQL server's database, by a libpq connection string
+                ("host=... dbname=... user=...") or a postgresql:// URI; keep its password
+                in ~/.pgpass, never in the string
   -h, --help    show this text
   --version     show the version
 
-init, demo and backup never overwrite an existing file. No command prints a password that was typed or read.
+init, demo, backup and copy never overwrite an existing file. No command prints a password that was typed or read.
 )";
 
 constexpr int DefaultDemoRows = 40;
@@ -79,6 +97,9 @@ struct Arguments
     int rows = DefaultDemoRows;
     bool version = false;
     QString backupFile; // --to of backup, --from of restore
+    QString server;     // --server: a connection string
+    QString copyFrom;   // --from and --to of copy, as given
+    QString copyTo;
 };
 
 Arguments parseArguments(const QStringList& arguments)
@@ -93,7 +114,8 @@ Arguments parseArguments(const QStringList& arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("PATH"));
-    parser.addOptions({file, admin, user, passwordStdin, rows, help, version, to, from});
+    const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("CONNINFO"));
+    parser.addOptions({file, admin, user, passwordStdin, rows, help, version, to, from, server});
     if (!parser.parse(arguments))
         throw usageError(parser.errorText().remove(QLatin1Char('\n')));
 
@@ -114,13 +136,16 @@ Arguments parseArguments(const QStringList& arguments)
     result.command = positional.first();
 
     static const std::map<QString, std::set<QString>> allowed = {
-        {QStringLiteral("init"), {QStringLiteral("file"), QStringLiteral("admin"), QStringLiteral("password-stdin")}},
-        {QStringLiteral("passwd"), {QStringLiteral("file"), QStringLiteral("user"), QStringLiteral("password-stdin")}},
-        {QStringLiteral("demo"), {QStringLiteral("file"), QStringLiteral("rows")}},
-        {QStringLiteral("check"), {QStringLiteral("file")}},
-        {QStringLiteral("repair"), {QStringLiteral("file")}},
-        {QStringLiteral("backup"), {QStringLiteral("file"), QStringLiteral("to")}},
-        {QStringLiteral("restore"), {QStringLiteral("file"), QStringLiteral("from")}},
+        {QStringLiteral("init"),
+         {QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("admin"), QStringLiteral("password-stdin")}},
+        {QStringLiteral("passwd"),
+         {QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("user"), QStringLiteral("password-stdin")}},
+        {QStringLiteral("demo"), {QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("rows")}},
+        {QStringLiteral("check"), {QStringLiteral("file"), QStringLiteral("server")}},
+        {QStringLiteral("repair"), {QStringLiteral("file"), QStringLiteral("server")}},
+        {QStringLiteral("backup"), {QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("to")}},
+        {QStringLiteral("restore"), {QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("from")}},
+        {QStringLiteral("copy"), {QStringLiteral("from"), QStringLiteral("to")}},
     };
     const auto command = allowed.find(result.command);
     if (command == allowed.end())
@@ -132,6 +157,20 @@ Arguments parseArguments(const QStringList& arguments)
             throw usageError(QStringLiteral("option --%1 is given more than once").arg(name));
     }
 
+    if (parser.isSet(file) && parser.isSet(server))
+        throw usageError(QStringLiteral("--file and --server name two databases: give one of them"));
+    if (parser.isSet(server)) {
+        result.server = parser.value(server).trimmed();
+        if (result.server.isEmpty())
+            throw usageError(QStringLiteral("--server needs a connection string"));
+    }
+    if (result.command == QLatin1String("copy")) {
+        result.copyFrom = parser.value(from);
+        result.copyTo = parser.value(to);
+        if (result.copyFrom.isEmpty() || result.copyTo.isEmpty())
+            throw usageError(QStringLiteral("copy needs --from and --to, each a file or a connection string"));
+        return result;
+    }
     if (parser.isSet(file)) {
         if (parser.value(file).isEmpty())
             throw usageError(QStringLiteral("--file needs a path"));
@@ -155,7 +194,8 @@ Arguments parseArguments(const QStringList& arguments)
             throw usageError(QStringLiteral("--user needs a name"));
         result.passwordStdin = parser.isSet(passwordStdin);
     }
-    if (result.command == QLatin1String("backup") || result.command == QLatin1String("restore")) {
+    if ((result.command == QLatin1String("backup") || result.command == QLatin1String("restore")) &&
+        result.server.isEmpty()) {
         const QCommandLineOption& backupFile = result.command == QLatin1String("backup") ? to : from;
         if (parser.value(backupFile).isEmpty())
             throw usageError(QStringLiteral("%1 needs --%2 PATH").arg(result.command, backupFile.names().first()));
@@ -170,8 +210,34 @@ Arguments parseArguments(const QStringList& arguments)
     return result;
 }
 
+int runInitOnServer(const Arguments& args)
+{
+    DatabaseConnection db;
+    openServer(db, args.server, true);
+    const QString where = describeServer(args.server);
+    // Refused before the password is asked for, and again inside the transaction that creates the tables.
+    requireNoInventoryTables(db, where);
+    const QString password =
+        args.passwordStdin ? passwordFromStandardInput() : passwordFromTerminal(args.admin, QStringLiteral("created"));
+    const QString hash = HashPassword(password);
+    const QStringList statements = schemaStatementsFor(db);
+    db.transaction([&] {
+        requireNoInventoryTables(db, where);
+        for (const QString& statement : statements)
+            db.Execute(statement);
+        db.Execute(QStringLiteral("INSERT INTO security_tbl (user_name, password, position) VALUES (?, ?, ?)"),
+                   {args.admin, hash, QStringLiteral("Administrator")});
+    });
+    printLine(
+        stdout,
+        QStringLiteral("Created the inventory tables in %1 with the administrator account %2.").arg(where, args.admin));
+    return 0;
+}
+
 int runInit(const Arguments& args)
 {
+    if (!args.server.isEmpty())
+        return runInitOnServer(args);
     // The target (and that its folder takes a new file) is checked before the password is asked for, and again
     // when the file is made.
     {
@@ -196,19 +262,28 @@ int runInit(const Arguments& args)
 
 int runDemo(const Arguments& args)
 {
-    NewDatabaseFile file(args.file);
     std::vector<DemoLogin> logins;
-    {
+    QString where = args.file;
+    if (!args.server.isEmpty()) {
         DatabaseConnection db;
-        db.OpenFile(file.temporaryPath(), true);
-        // Room for the whole new file in memory: pages spilled in the middle of the one transaction would each be
-        // written, read back and journaled.
-        db.Execute(QStringLiteral("PRAGMA cache_size=-262144"));
-        logins = createDemoDatabase(db, args.rows);
+        openServer(db, args.server, true);
+        where = describeServer(args.server);
+        requireNoInventoryTables(db, where);
+        logins = createDemoDatabase(db, where, args.rows);
+    } else {
+        NewDatabaseFile file(args.file);
+        {
+            DatabaseConnection db;
+            db.OpenFile(file.temporaryPath(), true);
+            // Room for the whole new file in memory: pages spilled in the middle of the one transaction would each
+            // be written, read back and journaled.
+            db.Execute(QStringLiteral("PRAGMA cache_size=-262144"));
+            logins = createDemoDatabase(db, args.file, args.rows);
+        }
+        file.moveIntoPlace();
     }
-    file.moveIntoPlace();
     printLine(stdout, QStringLiteral("Created %1 with %2 stock %3 and invented sample data in every table.")
-                          .arg(args.file)
+                          .arg(where)
                           .arg(args.rows)
                           .arg(args.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     for (const DemoLogin& login : logins)
@@ -248,25 +323,44 @@ QString accountNamed(DatabaseConnection& db, const QString& file, const QString&
 
 int runPasswd(const Arguments& args)
 {
-    const QFileInfo info(args.file);
-    if (!info.exists())
-        throw ToolError{QStringLiteral("%1 does not exist").arg(args.file)};
-    if (!info.isFile())
-        throw ToolError{QStringLiteral("%1 is not a file").arg(args.file)};
     DatabaseConnection db;
-    db.OpenFile(args.file);
+    QString where = args.file;
+    if (!args.server.isEmpty()) {
+        openServer(db, args.server, false);
+        where = describeServer(args.server);
+    } else {
+        const QFileInfo info(args.file);
+        if (!info.exists())
+            throw ToolError{QStringLiteral("%1 does not exist").arg(args.file)};
+        if (!info.isFile())
+            throw ToolError{QStringLiteral("%1 is not a file").arg(args.file)};
+        db.OpenFile(args.file);
+    }
     // The account is looked up before the password is asked for, and again when the hash is stored.
-    accountNamed(db, args.file, args.user);
+    accountNamed(db, where, args.user);
     const QString password =
         args.passwordStdin ? passwordFromStandardInput() : passwordFromTerminal(args.user, QStringLiteral("changed"));
     const QString hash = HashPassword(password);
     db.transaction([&] {
-        const QString id = accountNamed(db, args.file, args.user);
+        const QString id = accountNamed(db, where, args.user);
         db.Execute(QStringLiteral("UPDATE security_tbl SET password = ? WHERE user_id = ?"),
                    {hash, SqlParam::recordId(id)});
     });
-    printLine(stdout, QStringLiteral("Stored a new password for %1 in %2.").arg(args.user, args.file));
+    printLine(stdout, QStringLiteral("Stored a new password for %1 in %2.").arg(args.user, where));
     return 0;
+}
+
+// A server's database has its own backup and restore, which know its every object; the tool does not offer a weaker
+// one beside them.
+[[noreturn]] void refuseServerBackup(const QString& command)
+{
+    if (command == QLatin1String("backup"))
+        throw ToolError{QStringLiteral("backup copies a file; back up a server's database with PostgreSQL's own "
+                                       "pg_dump -Fc -f inventory.dump 'CONNINFO' (see \"Several desks\" in the "
+                                       "README)")};
+    throw ToolError{QStringLiteral("restore replaces a file; restore a server's database with PostgreSQL's own "
+                                   "pg_restore --clean --if-exists --single-transaction -d 'CONNINFO' inventory.dump "
+                                   "(see \"Several desks\" in the README)")};
 }
 
 } // namespace
@@ -284,6 +378,15 @@ int main(int argc, char** argv)
             printLine(stdout, QStringLiteral("inventory-db " INVENTORY_VERSION));
             return 0;
         }
+        if (args.command == QLatin1String("copy"))
+            return runCopy(args.copyFrom, args.copyTo);
+        if (!args.server.isEmpty() &&
+            (args.command == QLatin1String("backup") || args.command == QLatin1String("restore")))
+            refuseServerBackup(args.command);
+        if (!args.server.isEmpty() && args.command == QLatin1String("check"))
+            return checkServer(args.server);
+        if (!args.server.isEmpty() && args.command == QLatin1String("repair"))
+            return repairServer(args.server);
         if (args.command == QLatin1String("backup"))
             return runBackup(args.file, args.backupFile);
         if (args.command == QLatin1String("restore"))
