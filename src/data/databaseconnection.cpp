@@ -4,6 +4,7 @@
 #include "data/schemaupgrade.h"
 
 #include "data/schema.h"
+#include "data/serverdialect.h"
 #include "data/values.h"
 
 #include <cstring>
@@ -36,28 +37,6 @@ constexpr int ServerAttempts = 4;
 constexpr Oid BooleanType = 16; // the server's bool
 // The oldest server the program's SQL and the tests have been run on.
 constexpr int OldestServerVersion = 150000;
-
-// The program writes "?" for each bound value; the server numbers them. Marks inside quotes are text, not values.
-QByteArray numberedPlaceholders(const QString& statement)
-{
-    QString out;
-    out.reserve(statement.size() + 16);
-    int number = 0;
-    QChar quote;
-    for (const QChar c : statement) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++number);
-            continue;
-        }
-        out += c;
-    }
-    return out.toUtf8();
-}
 
 // The server's message without its "ERROR:" prefix and trailing newline.
 QString primaryMessage(const PGresult* result, PGconn* conn)
@@ -907,7 +886,7 @@ void DatabaseConnection::serverReadRows(const QString& statement, const SqlParam
         Server::Prepared prepared;
         prepared.name = "s" + QByteArray::number(server.prepared.size() + 1);
         PGresult* result = PQprepare(server.conn, prepared.name.constData(),
-                                     numberedPlaceholders(statement).constData(), 0, nullptr);
+                                     serverStatement(statement).toUtf8().constData(), 0, nullptr);
         if (PQresultStatus(result) != PGRES_COMMAND_OK) {
             const DatabaseError error = failed(result);
             PQclear(result);
