@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "data/databaseconnection.h"
+#include "data/serverdialect.h"
 #include "data/textrules.h"
 
 #include <algorithm>
@@ -137,6 +138,192 @@ QString declaredCollation(DatabaseConnection& db, const QString& table, const QS
     return QString::fromUtf8(collation ? collation : "BINARY");
 }
 
+// ---- the server
+
+bool onServer(const DatabaseConnection& db)
+{
+    return db.engine() == DatabaseConnection::Engine::Server;
+}
+
+// An index's keys as the server prints them in pg_get_indexdef: each text column folded and ordered by code point,
+// NULLs first, then the key column, which orders equal texts as they were stored.
+QStringList serverIndexKeys(const IndexDefinition& index)
+{
+    QStringList keys;
+    for (const QString& c : index.columns)
+        keys << QStringLiteral("%1(%2) COLLATE \"C\" NULLS FIRST").arg(ServerFoldFunction, c.toLower());
+    keys << keyColumnOf(index.table).toLower();
+    return keys;
+}
+
+QString createServerIndexStatement(const IndexDefinition& index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(indexName(index), index.table.toLower(), serverIndexKeys(index).join(QStringLiteral(", ")));
+}
+
+struct ServerIndex
+{
+    QString name;
+    QStringList keys; // as pg_get_indexdef prints them
+    bool partial = false;
+};
+
+// The key list of "CREATE INDEX ... USING btree (k1, k2) [WHERE ...]", split at its top-level commas.
+QStringList indexKeysOf(const QString& definition)
+{
+    const qsizetype using_ = definition.indexOf(QLatin1String(" USING "));
+    const qsizetype open = definition.indexOf(QLatin1Char('('), using_ < 0 ? 0 : using_);
+    QStringList keys;
+    if (open < 0)
+        return keys;
+    int depth = 0;
+    bool quoted = false;
+    QString key;
+    for (qsizetype i = open + 1; i < definition.size(); ++i) {
+        const QChar c = definition[i];
+        if (c == u'"' || c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u'(')
+            ++depth;
+        if (!quoted && c == u')' && depth-- == 0)
+            break;
+        if (!quoted && depth == 0 && c == u',') {
+            keys << key.trimmed();
+            key.clear();
+            continue;
+        }
+        key += c;
+    }
+    keys << key.trimmed();
+    return keys;
+}
+
+std::vector<ServerIndex> serverIndexes(DatabaseConnection& db, const QString& table)
+{
+    std::vector<ServerIndex> indexes;
+    db.Query(QStringLiteral("select c.relname, pg_get_indexdef(i.indexrelid), i.indpred is not null "
+                            "from pg_index i, pg_class c, pg_class t "
+                            "where c.oid = i.indexrelid and t.oid = i.indrelid and t.relname = ? "
+                            "and pg_table_is_visible(t.oid) order by c.relname"),
+             {table.toLower()});
+    for (; !db.AtEnd(); db.MoveNext())
+        indexes.push_back({db.FieldText(0), indexKeysOf(db.FieldText(1)), db.FieldText(2) == QLatin1String("1")});
+    db.CloseResult();
+    return indexes;
+}
+
+bool serverIndexPresent(const std::vector<ServerIndex>& indexes, const IndexDefinition& wanted)
+{
+    const QStringList keys = serverIndexKeys(wanted);
+    return std::any_of(indexes.begin(), indexes.end(),
+                       [&](const ServerIndex& index) { return !index.partial && sameColumns(index.keys, keys); });
+}
+
+struct ServerColumn
+{
+    QString name;
+    QString type;
+};
+
+std::vector<ServerColumn> serverColumns(DatabaseConnection& db, const QString& table)
+{
+    std::vector<ServerColumn> columns;
+    db.Query(QStringLiteral("select column_name, data_type from information_schema.columns "
+                            "where table_schema = current_schema() and table_name = ? order by ordinal_position"),
+             {table.toLower()});
+    for (; !db.AtEnd(); db.MoveNext())
+        columns.push_back({db.FieldText(0), db.FieldText(1)});
+    db.CloseResult();
+    return columns;
+}
+
+QStringList serverFunctionProblems(DatabaseConnection& db)
+{
+    db.Query(QStringLiteral("select p.prosrc, p.provolatile = 'i' and p.proisstrict and p.proparallel = 's' "
+                            "from pg_proc p where p.proname = ? and pg_function_is_visible(p.oid) "
+                            "and pg_get_function_identity_arguments(p.oid) = 'text'"),
+             {ServerFoldFunction});
+    QStringList problems;
+    if (db.AtEnd())
+        problems << QStringLiteral("function %1 is missing").arg(ServerFoldFunction);
+    else if (db.FieldText(0) != serverFoldFunctionBody())
+        problems << QStringLiteral("function %1 does not fold letter case as the program does").arg(ServerFoldFunction);
+    else if (db.FieldText(1) != QLatin1String("1"))
+        problems << QStringLiteral("function %1 is not IMMUTABLE STRICT PARALLEL SAFE").arg(ServerFoldFunction);
+    db.CloseResult();
+    return problems;
+}
+
+QStringList serverSchemaProblems(DatabaseConnection& db)
+{
+    QStringList problems = serverFunctionProblems(db);
+    for (const TableDefinition& table : tableDefinitions()) {
+        const std::vector<ServerColumn> found = serverColumns(db, table.name);
+        if (found.empty()) {
+            problems << QStringLiteral("table %1 is missing").arg(table.name);
+            continue;
+        }
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (size_t(i) >= found.size()) {
+                problems << QStringLiteral("table %1 lacks column %2").arg(table.name, table.columns[i]);
+                continue;
+            }
+            const ServerColumn& column = found[size_t(i)];
+            if (column.name.compare(table.columns[i], Qt::CaseInsensitive) != 0) {
+                problems << QStringLiteral("table %1 has %2 at position %3 where %4 belongs")
+                                .arg(table.name, column.name)
+                                .arg(i)
+                                .arg(table.columns[i]);
+                continue;
+            }
+            const QString wantedType = i == 0 ? QStringLiteral("bigint") : QStringLiteral("text");
+            if (column.type != wantedType)
+                problems << QStringLiteral("column %1.%2 is of type %3, not %4")
+                                .arg(table.name, table.columns[i], column.type, wantedType);
+        }
+
+        // Every index must order its text columns folded, by code point; the schema's indexes must exist.
+        const std::vector<ServerIndex> indexes = serverIndexes(db, table.name);
+        for (const ServerIndex& index : indexes) {
+            for (const QString& key : index.keys) {
+                const QString head = key.section(QLatin1Char(' '), 0, 0);
+                const bool textColumn = std::any_of(table.columns.begin() + 1, table.columns.end(),
+                                                    [&](const QString& c) { return c.toLower() == head; });
+                const bool folded = key.startsWith(ServerFoldFunction + QLatin1Char('('));
+                if (textColumn || (folded && !key.contains(QLatin1String("COLLATE \"C\""))))
+                    problems << QStringLiteral("index %1 orders %2 by the server's collation, not by the program's "
+                                               "%3 by code point")
+                                    .arg(index.name, key, ServerFoldFunction);
+            }
+        }
+        for (const IndexDefinition& wanted : indexDefinitions()) {
+            if (wanted.table != table.name)
+                continue;
+            if (!serverIndexPresent(indexes, wanted))
+                problems << QStringLiteral("index %1 on %2 (%3) is missing")
+                                .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")));
+        }
+    }
+    return problems;
+}
+
+QStringList addMissingServerIndexes(DatabaseConnection& db)
+{
+    QStringList added;
+    db.transaction([&] {
+        for (const IndexDefinition& wanted : indexDefinitions()) {
+            if (serverColumns(db, wanted.table).empty())
+                continue;
+            if (!serverIndexPresent(serverIndexes(db, wanted.table), wanted)) {
+                db.Execute(createServerIndexStatement(wanted));
+                added << indexName(wanted);
+            }
+        }
+    });
+    return added;
+}
+
 } // namespace
 
 const std::vector<TableDefinition>& tableDefinitions()
@@ -218,16 +405,35 @@ QStringList schemaStatements()
     return statements;
 }
 
+QStringList serverSchemaStatements()
+{
+    QStringList statements{serverFoldFunctionStatement()};
+    for (const TableDefinition& table : tableDefinitions()) {
+        QStringList columns;
+        columns << table.columns.first().toLower() +
+                       QStringLiteral(" bigint generated by default as identity primary key");
+        for (qsizetype i = 1; i < table.columns.size(); ++i)
+            columns << table.columns[i].toLower() + QStringLiteral(" text");
+        statements
+            << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name.toLower(), columns.join(QStringLiteral(", ")));
+    }
+    for (const IndexDefinition& index : indexDefinitions())
+        statements << createServerIndexStatement(index);
+    return statements;
+}
+
 void createSchema(DatabaseConnection& db)
 {
     db.transaction([&] {
-        for (const QString& statement : schemaStatements())
+        for (const QString& statement : onServer(db) ? serverSchemaStatements() : schemaStatements())
             db.Execute(statement);
     });
 }
 
 QStringList schemaProblems(DatabaseConnection& db)
 {
+    if (onServer(db))
+        return serverSchemaProblems(db);
     QStringList problems;
     for (const TableDefinition& table : tableDefinitions()) {
         db.Query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table.name});
@@ -284,6 +490,8 @@ QStringList schemaProblems(DatabaseConnection& db)
 
 QStringList addMissingIndexes(DatabaseConnection& db)
 {
+    if (onServer(db))
+        return addMissingServerIndexes(db);
     QStringList added;
     db.transaction([&] {
         for (const IndexDefinition& wanted : indexDefinitions()) {

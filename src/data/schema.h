@@ -26,11 +26,19 @@ QString keyColumnOf(const QString& table);
 // CREATE TABLE and CREATE INDEX statements for a new database.
 QStringList schemaStatements();
 
-// Creates every table and index on an empty database, in one transaction.
+// The same for a PostgreSQL server, in its own dialect: the case-folding function inv_fold first, then each table
+// with unquoted lower-case names (a bigint identity key, every other column text), then each index over the folded
+// texts by code point, NULLs first as SQLite orders them, with the key column last.
+QStringList serverSchemaStatements();
+
+// Creates every table and index on an empty database, in one transaction. These three follow the connection's
+// engine: the file, or the server (whose names are lower case; problems name tables and columns as the
+// definitions spell them).
 void createSchema(DatabaseConnection& db);
 
 // Differences between the database and the definitions, one line each; empty when they agree: missing tables and
-// columns, text columns and indexes not ordered by the program's text comparison, missing indexes.
+// columns, text columns and indexes not ordered by the program's text comparison, missing indexes; on the server
+// also a missing or different inv_fold.
 QStringList schemaProblems(DatabaseConnection& db);
 
 // Creates, in one transaction, each index of the definitions that the file lacks; returns their names.

@@ -1,0 +1,495 @@
+#include "data/schema.h"
+#include "data/serverdialect.h"
+#include "data/textrules.h"
+#include "testdatabase.h"
+#include "testmain.h"
+
+#include <algorithm>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A libpq session of the test's own against the server named by INVENTORY_TEST_SERVER, inside a schema of its own
+// that it drops again.
+class ServerSession
+{
+public:
+    explicit ServerSession(const QByteArray& conninfo) : m_conn(PQconnectdb(conninfo.constData()))
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+    }
+    ~ServerSession()
+    {
+        if (!m_schema.isEmpty())
+            run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
+        PQfinish(m_conn);
+    }
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
+
+    const QString& error() const { return m_error; }
+
+    bool useOwnSchema()
+    {
+        const QString schema = QStringLiteral("inv_dialect_test_%1").arg(QCoreApplication::applicationPid());
+        if (!run(QStringLiteral("SET client_min_messages TO warning")) ||
+            !run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema)) ||
+            !run(QStringLiteral("CREATE SCHEMA %1").arg(schema)))
+            return false;
+        m_schema = schema;
+        return run(QStringLiteral("SET search_path TO %1").arg(schema));
+    }
+
+    // Runs a statement already in the server's dialect; its rows, NULL as nullopt.
+    bool run(const QString& sql, const QStringList& params = {}, QList<QList<std::optional<QString>>>* rows = nullptr)
+    {
+        std::vector<QByteArray> bytes;
+        std::vector<const char*> values;
+        for (const QString& p : params)
+            bytes.push_back(p.isNull() ? QByteArray() : p.toUtf8());
+        for (qsizetype i = 0; i < params.size(); ++i)
+            values.push_back(params[i].isNull() ? nullptr : bytes[size_t(i)].constData());
+        PGresult* result = PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
+                                        nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok)
+            m_error = QString::fromUtf8(PQresultErrorMessage(result)) + QStringLiteral(" in: ") + sql.left(300);
+        if (ok && rows) {
+            rows->clear();
+            for (int r = 0; r < PQntuples(result); ++r) {
+                QList<std::optional<QString>> row;
+                for (int c = 0; c < PQnfields(result); ++c)
+                    row << (PQgetisnull(result, r, c)
+                                ? std::nullopt
+                                : std::optional<QString>(QString::fromUtf8(PQgetvalue(result, r, c))));
+                *rows << row;
+            }
+        }
+        PQclear(result);
+        return ok;
+    }
+
+private:
+    PGconn* m_conn;
+    QString m_error;
+    QString m_schema;
+};
+
+std::unique_ptr<ServerSession> serverOrSkipReason(QString& reason)
+{
+    const QByteArray conninfo = qgetenv("INVENTORY_TEST_SERVER");
+    if (conninfo.isEmpty()) {
+        reason = QStringLiteral("INVENTORY_TEST_SERVER holds no libpq connection string: the server half is not run");
+        return nullptr;
+    }
+    auto session = std::make_unique<ServerSession>(conninfo);
+    if (!session->error().isEmpty() || !session->useOwnSchema()) {
+        reason = QStringLiteral("cannot use the server of INVENTORY_TEST_SERVER: ") + session->error();
+        return nullptr;
+    }
+    return session;
+}
+
+// Names that differ only in letter case in some alphabet, or in something other than letter case.
+const QStringList& awkwardNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Émile"),
+        QStringLiteral("émile"),
+        QStringLiteral("EMILE"),
+        QStringLiteral("Emile"),
+        QStringLiteral("ΣΟΦΟΣ"),
+        QStringLiteral("σοφος"),
+        QStringLiteral("σοφοσ"),
+        QStringLiteral("Σοφος"),
+        QStringLiteral("Straße"),
+        QStringLiteral("STRASSE"),
+        QStringLiteral("straße"),
+        QStringLiteral("STRAẞE"),
+        QStringLiteral("İstanbul"),
+        QStringLiteral("istanbul"),
+        QStringLiteral("ISTANBUL"),
+        QStringLiteral("ıstanbul"),
+        QStringLiteral("Москва"),
+        QStringLiteral("МОСКВА"),
+        QStringLiteral("📦 box"),
+        QStringLiteral("📦 BOX"),
+        QStringLiteral("שלום"),
+        QStringLiteral("مرحبا Ali"),
+        QStringLiteral(" padded "),
+        QStringLiteral("padded"),
+        QStringLiteral(""),
+        QString(),
+        QStringLiteral("\u212Aelvin"),
+        QStringLiteral("kelvin"),
+        QStringLiteral("ǅemal"),
+        QStringLiteral("ǆemal"),
+        QStringLiteral("Ǆemal"),
+        QStringLiteral("50% off"),
+        QStringLiteral("50_ off"),
+        QStringLiteral("a\\b"),
+        QStringLiteral("zzz"),
+        QStringLiteral("ZZZ"),
+    };
+    return names;
+}
+
+// The texts the finds look for: equality and "begins with".
+const QStringList& probes()
+{
+    static const QStringList texts = {
+        QStringLiteral("émile"),    QStringLiteral("EMILE"),  QStringLiteral("σοφοσ"),      QStringLiteral("ΣΟΦΟς"),
+        QStringLiteral("STRASSE"),  QStringLiteral("straße"), QStringLiteral("istanbul"),   QStringLiteral("İSTANBUL"),
+        QStringLiteral("ıSTANBUL"), QStringLiteral("москва"), QStringLiteral("📦 Box"),      QStringLiteral(" PADDED "),
+        QStringLiteral(""),         QStringLiteral("KELVIN"), QStringLiteral("ǄEMAL"),      QStringLiteral("50%"),
+        QStringLiteral("50_"),      QStringLiteral("A\\"),    QStringLiteral("é"),          QStringLiteral("E"),
+        QStringLiteral("Σο"),       QStringLiteral("stra"),   QStringLiteral("STRAß"),      QStringLiteral("i"),
+        QStringLiteral("İ"),        QStringLiteral("ı"),      QStringLiteral("мос"),        QStringLiteral("📦"),
+        QStringLiteral(" "),        QStringLiteral("z"),      QStringLiteral("\U0010FFFF"), QStringLiteral("ש"),
+    };
+    return texts;
+}
+
+QStringList ids(const QList<QStringList>& rows)
+{
+    QStringList out;
+    for (const QStringList& row : rows)
+        out << row.value(0);
+    return out;
+}
+
+QStringList ids(const QList<QList<std::optional<QString>>>& rows)
+{
+    QStringList out;
+    for (const auto& row : rows)
+        out << row.value(0).value_or(QStringLiteral("<NULL>"));
+    return out;
+}
+
+} // namespace
+
+class TestServerDialect : public QObject
+{
+    Q_OBJECT
+private slots:
+    void translates_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("equality find, key order")
+            << "select * from product_table where category = ? order by ID"
+            << "select * from product_table where inv_fold(category) COLLATE \"C\" = inv_fold($1) order by id";
+        QTest::newRow("key descending keeps its plain order") << "SELECT * from product_table  ORDER BY ID Desc"
+                                                              << "SELECT * from product_table order by id Desc";
+        QTest::newRow("upper-case names, text order with SQLite's NULLs")
+            << "SELECT * from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME"
+            << "SELECT * from supplier_table order by inv_fold(supplier_name) COLLATE \"C\" NULLS FIRST";
+        QTest::newRow("quoted names, descending text order")
+            << "select * from \"OutGoing_Delivery\" where \"Category\" = ? order by dated_on desc, ID"
+            << "select * from outgoing_delivery where inv_fold(category) COLLATE \"C\" = inv_fold($1) order by "
+               "inv_fold(dated_on) COLLATE \"C\" desc NULLS LAST, id";
+        QTest::newRow("NOT INDEXED dropped") << "select * from CLASSIFICATION_TABLE not indexed"
+                                             << "select * from classification_table";
+        QTest::newRow("rowid is the key, IN of keys") << "select rowid, * from \"product_table\" where rowid in (?,?,?)"
+                                                      << "select id, * from product_table where id IN ($1, $2, $3)";
+        QTest::newRow("security_tbl's rowid") << "select 1 from security_tbl where rowid = ?"
+                                              << "select 1 from security_tbl where user_id = $1";
+        QTest::newRow("min and max of the key") << "select min(rowid), max(rowid) from \"product_table\""
+                                                << "select min(id), max(id) from product_table";
+        QTest::newRow("comparisons as result columns are 1 or 0")
+            << "select qty, critical_level, article = ?, article = ? from product_table where ID = ?"
+            << "select qty, critical_level, (inv_fold(article) COLLATE \"C\" = inv_fold($1))::integer, "
+               "(inv_fold(article) COLLATE \"C\" = inv_fold($2))::integer from product_table where id = $3";
+        QTest::newRow("two text conditions") << "select * from product_table where article = ? and qty <> ?"
+                                             << "select * from product_table where inv_fold(article) COLLATE \"C\" = "
+                                                "inv_fold($1) and inv_fold(qty) COLLATE \"C\" <> inv_fold($2)";
+        QTest::newRow("!= and == spelled the server's way")
+            << "select * from color_table where color != ? or ID == ?"
+            << "select * from color_table where inv_fold(color) COLLATE \"C\" != inv_fold($1) or id = $2";
+        QTest::newRow("limit") << "select ID from classification_table where classification = ? limit 1"
+                               << "select id from classification_table where inv_fold(classification) COLLATE \"C\" "
+                                  "= inv_fold($1) limit 1";
+        QTest::newRow("SQLite's LIMIT offset, count") << "select * from product_table limit ?, ?"
+                                                      << "select * from product_table limit $2 offset $1";
+        QTest::newRow("insert") << "insert into OutGoing_Delivery (year_today, dated_on, Category) values (?, ?, ?)"
+                                << "insert into outgoing_delivery (year_today, dated_on, category) values ($1, $2, $3)";
+        QTest::newRow("update") << "update product_table set qty = ?, status = ? where ID = ?"
+                                << "update product_table set qty = $1, status = $2 where id = $3";
+        QTest::newRow("delete") << "delete from color_table where ID = ? and color = ?"
+                                << "delete from color_table where id = $1 and inv_fold(color) COLLATE \"C\" = "
+                                   "inv_fold($2)";
+        QTest::newRow("LIKE ignores case even outside the program's tables")
+            << beginsWith(QStringLiteral("Category"), QStringLiteral("ab")).sql.prepend("select * from p where ")
+            << "select * from p where (category >= $1 AND category < $2 AND inv_fold(category) COLLATE \"C\" LIKE "
+               "inv_fold($3) ESCAPE '\\')";
+        QTest::newRow("begins with on a program table")
+            << "select * from OutGoing_Delivery where (Category >= ? AND Category < ? AND Category LIKE ? ESCAPE '\\')"
+            << "select * from outgoing_delivery where (inv_fold(category) COLLATE \"C\" >= inv_fold($1) AND "
+               "inv_fold(category) COLLATE \"C\" < inv_fold($2) AND inv_fold(category) COLLATE \"C\" LIKE "
+               "inv_fold($3) ESCAPE '\\')";
+        QTest::newRow("LIKE without ESCAPE has no escape character")
+            << "select * from product_table where code not like 'a?b''c%'"
+            << "select * from product_table where inv_fold(code) COLLATE \"C\" NOT LIKE inv_fold('a?b''c%') ESCAPE ''";
+        QTest::newRow("a letter as ESCAPE is folded like the pattern")
+            << "select * from product_table where code like ? escape 'X'"
+            << "select * from product_table where inv_fold(code) COLLATE \"C\" LIKE inv_fold($1) ESCAPE 'x'";
+        QTest::newRow("IN of texts, a whole number turned into text")
+            << "select * from product_table where status in (?, 'need to order', 5)"
+            << "select * from product_table where inv_fold(status) COLLATE \"C\" IN (inv_fold($1), inv_fold('need to "
+               "order'), inv_fold('5'))";
+        QTest::newRow("NOT IN") << "select * from product_table where status not in (?)"
+                                << "select * from product_table where inv_fold(status) COLLATE \"C\" NOT IN "
+                                   "(inv_fold($1))";
+        QTest::newRow("BETWEEN") << "select * from product_table where qty between ? and ?"
+                                 << "select * from product_table where inv_fold(qty) COLLATE \"C\" BETWEEN "
+                                    "inv_fold($1) AND inv_fold($2)";
+        QTest::newRow("the text column on the right")
+            << "select * from product_table where ? < code"
+            << "select * from product_table where inv_fold($1) < inv_fold(code) COLLATE \"C\"";
+        QTest::newRow("two text columns") << "select * from product_table where code = article"
+                                          << "select * from product_table where inv_fold(code) COLLATE \"C\" = "
+                                             "inv_fold(article)";
+        QTest::newRow("key column and NULL tests unchanged")
+            << "select count(*) from security_tbl where user_id <> ? and password is not null"
+            << "select count(*) from security_tbl where user_id <> $1 and password IS NOT NULL";
+        QTest::newRow("? and quotes inside literals and comments")
+            << "select * from product_table where code = 'it''s ?' and \"Name\" = ? -- a ? here\n and /* ? */ ID = ?"
+            << "select * from product_table where inv_fold(code) COLLATE \"C\" = inv_fold('it''s ?') and "
+               "inv_fold(name) COLLATE \"C\" = inv_fold($1) and id = $2";
+        QTest::newRow("a double quote inside a literal stays")
+            << "select * from color_table where color = '\"Red\" ?'"
+            << "select * from color_table where inv_fold(color) COLLATE \"C\" = inv_fold('\"Red\" ?')";
+        QTest::newRow("alias-qualified columns")
+            << "select * from product_table p where p.code = ? order by p.article desc"
+            << "select * from product_table p where inv_fold(p.code) COLLATE \"C\" = inv_fold($1) order by "
+               "inv_fold(p.article) COLLATE \"C\" desc NULLS LAST";
+        QTest::newRow("table-qualified columns")
+            << "select product_table.ID from product_table where product_table.Category = ?"
+            << "select product_table.id from product_table where inv_fold(product_table.category) COLLATE \"C\" = "
+               "inv_fold($1)";
+        QTest::newRow("IS and IS NOT compare as = and <> that see NULL")
+            << "select * from product_table where code is ? and article is not ?"
+            << "select * from product_table where inv_fold(code) COLLATE \"C\" IS NOT DISTINCT FROM inv_fold($1) and "
+               "inv_fold(article) COLLATE \"C\" IS DISTINCT FROM inv_fold($2)";
+        QTest::newRow("ISNULL and NOTNULL") << "select * from product_table where code isnull or article notnull"
+                                            << "select * from product_table where code IS NULL or article IS NOT NULL";
+        QTest::newRow("subquery of keys")
+            << "select * from product_table where ID in (select ID from product_table where code = ?)"
+            << "select * from product_table where id IN (select id from product_table where inv_fold(code) COLLATE "
+               "\"C\" = inv_fold($1))";
+        QTest::newRow("ifnull, and ASCII-only lower and upper")
+            << "select * from product_table where ifnull(code, '') = ? and lower(article) = upper(?)"
+            << "select * from product_table where coalesce(code, '') = $1 and lower(article COLLATE \"C\") = "
+               "upper($2 COLLATE \"C\")";
+        QTest::newRow("COLLATE INVNOCASE folds an expression")
+            << "select * from product_table order by code || article collate INVNOCASE"
+            << "select * from product_table order by inv_fold(code || article) COLLATE \"C\" NULLS FIRST";
+        QTest::newRow("count of rows, grouped by key")
+            << "select ID, count(*) from product_table group by ID having count(*) > ?"
+            << "select id, count(*) from product_table group by id having count(*) > $1";
+        QTest::newRow("other tables' columns are not the program's")
+            << "select column_name from information_schema.columns where table_name = ? and position = 'x'"
+            << "select column_name from information_schema.columns where table_name = $1 and position = 'x'";
+        QTest::newRow("BEGIN IMMEDIATE") << "BEGIN IMMEDIATE"
+                                         << "BEGIN";
+        QTest::newRow("COMMIT") << "commit transaction"
+                                << "COMMIT";
+        QTest::newRow("trailing semicolon") << "select 1;"
+                                            << "select 1";
+    }
+    void translates()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(serverStatement(statement), expected);
+    }
+
+    void refusesWhatItCannotTranslate_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("datekey") << "select * from product_table where category = ? order by datekey(DatenTime), ID";
+        QTest::newRow("select * grouped by a text column")
+            << "select * from product_table where Prod_Name is not null group by Prod_Name order by Prod_Name";
+        QTest::newRow("pragma table function") << "SELECT name FROM pragma_table_info(?)";
+        QTest::newRow("sqlite_schema") << "SELECT count(*) FROM sqlite_schema";
+        QTest::newRow("sqlite_sequence") << "UPDATE sqlite_sequence SET seq = ? WHERE name = ?";
+        QTest::newRow("PRAGMA") << "PRAGMA integrity_check";
+        QTest::newRow("ORDER BY position") << "select * from product_table order by 2";
+        QTest::newRow("max of text") << "select max(code) from product_table";
+        QTest::newRow("scalar max") << "select max(ID, ?) from product_table";
+        QTest::newRow("DISTINCT text") << "select distinct category from product_table";
+        QTest::newRow("COLLATE NOCASE") << "select * from product_table where code = ? collate nocase";
+        QTest::newRow("numbered parameter") << "select * from product_table where code = ?1";
+        QTest::newRow("named parameter") << "select * from product_table where code = :code";
+        QTest::newRow("INSERT OR REPLACE") << "insert or replace into color_table (color) values (?)";
+        QTest::newRow("text IN subquery")
+            << "select * from product_table where code in (select code from product_table)";
+        QTest::newRow("fraction against text") << "select * from product_table where code = 1.5";
+        QTest::newRow("text against key") << "select * from product_table where code = ID";
+        QTest::newRow("GLOB") << "select * from product_table where code glob ?";
+        QTest::newRow("rowid of two tables") << "select rowid from product_table, color_table";
+        QTest::newRow("quoted name with a blank") << "select * from \"Weird Table\"";
+        QTest::newRow("unterminated literal") << "select * from product_table where code = 'abc";
+        QTest::newRow("two statements") << "select 1; select 2";
+        QTest::newRow("the file's own schema") << schemaStatements().first();
+        QTest::newRow("compound select") << "select ID from color_table union select ID from type_table";
+        QTest::newRow("empty") << "  ";
+    }
+    void refusesWhatItCannotTranslate()
+    {
+        QFETCH(QString, statement);
+        try {
+            const QString translated = serverStatement(statement);
+            QFAIL(qPrintable(QStringLiteral("translated to: ") + translated));
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.nativeCode(), -1);
+            QVERIFY2(e.driverText().contains(statement.trimmed().left(20)), qPrintable(e.driverText()));
+        }
+    }
+
+    void serverSchemaIsInTheServersDialectAlready()
+    {
+        // The connection may pass every statement through the translation; the schema's must come out unchanged.
+        for (const QString& statement : serverSchemaStatements())
+            QCOMPARE(serverStatement(statement), statement);
+    }
+
+    void serverSchemaShape()
+    {
+        const QStringList statements = serverSchemaStatements();
+        QVERIFY(statements.first().startsWith(
+            "CREATE OR REPLACE FUNCTION inv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS '"));
+        QVERIFY(statements.contains("CREATE TABLE security_tbl (user_id bigint generated by default as identity "
+                                    "primary key, user_name text, password text, position text)"));
+        QVERIFY(statements.contains("CREATE TABLE customer_product (id bigint generated by default as identity "
+                                    "primary key, product_name text)"));
+        QVERIFY(statements.contains("CREATE INDEX idx_product_table_status_code ON product_table (inv_fold(status) "
+                                    "COLLATE \"C\" NULLS FIRST, inv_fold(code) COLLATE \"C\" NULLS FIRST, id)"));
+        QVERIFY(statements.contains("CREATE INDEX idx_security_tbl_user_name ON security_tbl (inv_fold(user_name) "
+                                    "COLLATE \"C\" NULLS FIRST, user_id)"));
+        for (const TableDefinition& table : tableDefinitions())
+            QVERIFY2(std::any_of(
+                         statements.begin(), statements.end(),
+                         [&](const QString& s) { return s.startsWith("CREATE TABLE " + table.name.toLower() + " ("); }),
+                     qPrintable(table.name));
+    }
+
+    // The same rows for each find and the same order on the server as in the file, for names that differ in letter
+    // case in several alphabets or in something else.
+    void awkwardNamesFindAndSortAlike()
+    {
+        TestDatabase file;
+        QStringList insertedIds;
+        for (const QString& name : awkwardNames())
+            insertedIds << QString::number(
+                file.insert(QStringLiteral("product_table"), {QStringLiteral("Category")}, {name}));
+
+        struct Find
+        {
+            QString statement;
+            SqlParams params;
+            QStringList serverParams;
+            QStringList fileIds;
+        };
+        std::vector<Find> finds;
+        for (const QString& probe : probes()) {
+            Find equal{
+                QStringLiteral("select ID from product_table where Category = ? order by ID"), {probe}, {probe}, {}};
+            finds.push_back(equal);
+            const PrefixCondition prefix = beginsWith(QStringLiteral("Category"), probe);
+            Find begins{QStringLiteral("select ID from product_table where %1 order by ID").arg(prefix.sql),
+                        prefix.params,
+                        {},
+                        {}};
+            for (const SqlParam& p : prefix.params)
+                begins.serverParams << p.text();
+            finds.push_back(begins);
+        }
+        finds.push_back({QStringLiteral("select ID from product_table order by Category, ID"), {}, {}, {}});
+        finds.push_back({QStringLiteral("select ID from product_table order by Category desc, ID"), {}, {}, {}});
+        for (Find& find : finds)
+            find.fileIds = ids(file.rows(find.statement, find.params));
+
+        // The file's own answers, for the cases that show what the comparison is.
+        auto fileFind = [&](const QString& probe) {
+            return ids(file.rows(QStringLiteral("select Category from product_table where Category = ? order by ID"),
+                                 {probe}));
+        };
+        QCOMPARE(fileFind(QStringLiteral("σοφοσ")), QStringList({QStringLiteral("ΣΟΦΟΣ"), QStringLiteral("σοφος"),
+                                                                 QStringLiteral("σοφοσ"), QStringLiteral("Σοφος")}));
+        QCOMPARE(fileFind(QStringLiteral("STRASSE")), QStringList{QStringLiteral("STRASSE")});
+        QCOMPARE(fileFind(QStringLiteral("straße")),
+                 QStringList({QStringLiteral("Straße"), QStringLiteral("straße"), QStringLiteral("STRAẞE")}));
+        QCOMPARE(fileFind(QStringLiteral("İSTANBUL")), QStringList{QStringLiteral("İstanbul")});
+        QCOMPARE(fileFind(QStringLiteral("KELVIN")),
+                 QStringList({QStringLiteral("\u212Aelvin"), QStringLiteral("kelvin")}));
+        QCOMPARE(fileFind(QStringLiteral("")), QStringList{QStringLiteral("")});
+        // NULL first going up, last going down.
+        const qsizetype nullAt = std::find_if(awkwardNames().begin(), awkwardNames().end(),
+                                              [](const QString& name) { return name.isNull(); }) -
+                                 awkwardNames().begin();
+        QCOMPARE(finds[finds.size() - 2].fileIds.first(), insertedIds[nullAt]);
+        QCOMPARE(finds.back().fileIds.last(), insertedIds[nullAt]);
+
+        QString reason;
+        const std::unique_ptr<ServerSession> server = serverOrSkipReason(reason);
+        if (!server)
+            QSKIP(qPrintable(reason));
+        for (const QString& statement : serverSchemaStatements())
+            QVERIFY2(server->run(statement), qPrintable(server->error()));
+        for (qsizetype i = 0; i < awkwardNames().size(); ++i)
+            QVERIFY2(
+                server->run(serverStatement(QStringLiteral("insert into product_table (ID, Category) values (?, ?)")),
+                            {insertedIds[i], awkwardNames()[i]}),
+                qPrintable(server->error()));
+        for (const Find& find : finds) {
+            QList<QList<std::optional<QString>>> rows;
+            QVERIFY2(server->run(serverStatement(find.statement), find.serverParams, &rows),
+                     qPrintable(server->error()));
+            QVERIFY2(ids(rows) == find.fileIds, qPrintable(QStringLiteral("%1 with %2: server %3, file %4")
+                                                               .arg(find.statement, find.serverParams.join(" | "),
+                                                                    ids(rows).join(','), find.fileIds.join(','))));
+        }
+    }
+
+    // The server's inv_fold gives foldedText() for every code point, and for ASCII texts on their own path.
+    void serverFoldsEveryCodePointAsTheFileDoes()
+    {
+        QString reason;
+        const std::unique_ptr<ServerSession> server = serverOrSkipReason(reason);
+        if (!server)
+            QSKIP(qPrintable(reason));
+        QVERIFY2(server->run(serverFoldFunctionStatement()), qPrintable(server->error()));
+        QStringList texts{QStringLiteral("ASCII Only, 123 [A-Z] ~"), QStringLiteral("")};
+        for (char32_t block = 0; block <= 0x10FFFF; block += 0x10000) {
+            QString text;
+            for (char32_t cp = std::max<char32_t>(block, 1); cp < block + 0x10000; ++cp)
+                if (cp < 0xD800 || cp > 0xDFFF)
+                    text += QString::fromUcs4(&cp, 1);
+            texts << text;
+        }
+        for (const QString& text : texts) {
+            QList<QList<std::optional<QString>>> rows;
+            QVERIFY2(server->run(QStringLiteral("select inv_fold($1)"), {text}, &rows), qPrintable(server->error()));
+            const QString folded = rows.value(0).value(0).value_or(QStringLiteral("<NULL>"));
+            const QString expected = foldedText(text);
+            if (folded != expected) {
+                qsizetype i = 0;
+                while (i < folded.size() && i < expected.size() && folded[i] == expected[i])
+                    ++i;
+                QFAIL(qPrintable(
+                    QStringLiteral("differs at U+%1").arg(text.mid(i).toUcs4().value(0), 4, 16, QChar('0'))));
+            }
+        }
+        QList<QList<std::optional<QString>>> rows;
+        QVERIFY(server->run(QStringLiteral("select inv_fold(NULL) is null"), {}, &rows));
+        QCOMPARE(rows.value(0).value(0), std::optional<QString>(QStringLiteral("t")));
+    }
+};
+
+INVENTORY_TEST_MAIN(TestServerDialect)
+#include "tst_serverdialect.moc"
