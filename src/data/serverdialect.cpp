@@ -577,6 +577,15 @@ private:
         return out;
     }
 
+    bool anyProgramTableInScope() const
+    {
+        for (const Scope& scope : m_scopes)
+            for (const Source& s : scope)
+                if (s.table)
+                    return true;
+        return false;
+    }
+
     bool anyProgramTable() const
     {
         for (const Source& s : m_scopes.back())
@@ -1152,14 +1161,17 @@ private:
         }
         const Expr::Type type = resolve(qualifier, column);
         if (isRowid(column) && type == Expr::Type::Other) {
-            // SQLite's rowid is the key column of each of the program's tables.
+            // SQLite's rowid is the key column of each of the program's tables; the server's own tables (its
+            // catalogues' oid) keep theirs.
             const Source* source = soleSource(qualifier);
-            if (!source || !source->table)
-                refuse(QStringLiteral("rowid of a table that is not one of the program's"));
-            column = source->table->columns.first().toLower();
-            e.sql = qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column;
-            e.type = Expr::Type::KeyColumn;
-            return e;
+            if (source && source->table) {
+                column = source->table->columns.first().toLower();
+                e.sql = qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column;
+                e.type = Expr::Type::KeyColumn;
+                return e;
+            }
+            if (!source && anyProgramTableInScope())
+                refuse(QStringLiteral("the rowid of which table"));
         }
         e.sql = qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column;
         e.type = type;

@@ -294,6 +294,8 @@ private slots:
         QTest::newRow("other tables' columns are not the program's")
             << "select column_name from information_schema.columns where table_name = ? and position = 'x'"
             << "select column_name from information_schema.columns where table_name = $1 and position = 'x'";
+        QTest::newRow("the server's own oid") << "select c.relname from pg_class c where c.oid = ? and oid > 0"
+                                              << "select c.relname from pg_class c where c.oid = $1 and oid > 0";
         QTest::newRow("BEGIN IMMEDIATE") << "BEGIN IMMEDIATE"
                                          << "BEGIN";
         QTest::newRow("COMMIT") << "commit transaction"
