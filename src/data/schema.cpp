@@ -5,6 +5,7 @@
 #include "data/textrules.h"
 
 #include <algorithm>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
@@ -196,6 +197,9 @@ QStringList indexKeysOf(const QString& definition)
         key += c;
     }
     keys << key.trimmed();
+    // The server quotes a column named by one of its keywords ("position"); the definitions name it plainly.
+    for (QString& k : keys)
+        k.replace(QRegularExpression(QStringLiteral("\"([a-z_][a-z0-9_]*)\"")), QStringLiteral("\\1"));
     return keys;
 }
 
@@ -313,7 +317,15 @@ QStringList addMissingServerIndexes(DatabaseConnection& db)
     QStringList added;
     db.transaction([&] {
         for (const IndexDefinition& wanted : indexDefinitions()) {
-            if (serverColumns(db, wanted.table).empty())
+            // A table or column that is missing is for schemaProblems to report, not for an index to fail on.
+            const std::vector<ServerColumn> columns = serverColumns(db, wanted.table);
+            const bool columnsPresent =
+                std::all_of(wanted.columns.begin(), wanted.columns.end(), [&](const QString& c) {
+                    return std::any_of(columns.begin(), columns.end(), [&](const ServerColumn& found) {
+                        return found.name.compare(c, Qt::CaseInsensitive) == 0;
+                    });
+                });
+            if (columns.empty() || !columnsPresent)
                 continue;
             if (!serverIndexPresent(serverIndexes(db, wanted.table), wanted)) {
                 db.Execute(createServerIndexStatement(wanted));

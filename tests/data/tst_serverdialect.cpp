@@ -31,6 +31,7 @@ public:
     ServerSession& operator=(const ServerSession&) = delete;
 
     const QString& error() const { return m_error; }
+    const QString& schema() const { return m_schema; }
 
     bool useOwnSchema()
     {
@@ -92,6 +93,17 @@ std::unique_ptr<ServerSession> serverOrSkipReason(QString& reason)
         return nullptr;
     }
     return session;
+}
+
+// Opens the library's own connection to the server, once this build has one.
+template <class Connection> bool openServer(Connection& db, const QString& conninfo)
+{
+    if constexpr (requires(Connection & c, const QString& s) { c.OpenServer(s); }) {
+        db.OpenServer(conninfo);
+        return true;
+    } else {
+        return false;
+    }
 }
 
 // Names that differ only in letter case in some alphabet, or in something other than letter case.
@@ -456,6 +468,51 @@ private slots:
                                                                .arg(find.statement, find.serverParams.join(" | "),
                                                                     ids(rows).join(','), find.fileIds.join(','))));
         }
+    }
+
+    // The schema checks on the server name what is missing or different as the file's checks do, and add what they
+    // can.
+    void serverSchemaChecks()
+    {
+        QString reason;
+        const std::unique_ptr<ServerSession> server = serverOrSkipReason(reason);
+        if (!server)
+            QSKIP(qPrintable(reason));
+        DatabaseConnection db;
+        const QString conninfo = QString::fromUtf8(qgetenv("INVENTORY_TEST_SERVER")) +
+                                 QStringLiteral(" options='-c search_path=%1'").arg(server->schema());
+        if (!openServer(db, conninfo))
+            QSKIP("this build's DatabaseConnection cannot open a server yet");
+        QVERIFY(db.engine() == DatabaseConnection::Engine::Server);
+        createSchema(db);
+        QCOMPARE(schemaProblems(db), QStringList());
+        QCOMPARE(addMissingIndexes(db), QStringList());
+
+        for (const char* damage :
+             {"DROP INDEX idx_product_table_code", "CREATE INDEX plain_code ON product_table (code)",
+              "ALTER TABLE color_table DROP COLUMN color", "DROP TABLE fabric_table",
+              "ALTER TABLE customer_table ALTER COLUMN address TYPE varchar(20)"})
+            QVERIFY2(server->run(QString::fromLatin1(damage)), qPrintable(server->error()));
+        QStringList problems = schemaProblems(db);
+        for (const char* expected : {"table fabric_table is missing", "table color_table lacks column color",
+                                     "column customer_table.address is of type character varying, not text",
+                                     "index idx_product_table_code on product_table (code) is missing"})
+            QVERIFY2(problems.contains(QString::fromLatin1(expected)), qPrintable(problems.join('\n')));
+        QVERIFY2(std::any_of(problems.begin(), problems.end(),
+                             [](const QString& p) { return p.startsWith("index plain_code orders code by"); }),
+                 qPrintable(problems.join('\n')));
+        QCOMPARE(addMissingIndexes(db), QStringList{QStringLiteral("idx_product_table_code")});
+
+        QVERIFY(server->run(QStringLiteral("CREATE OR REPLACE FUNCTION inv_fold(text) RETURNS text LANGUAGE sql "
+                                           "IMMUTABLE STRICT PARALLEL SAFE AS 'select lower($1)'")));
+        problems = schemaProblems(db);
+        QVERIFY2(problems.contains("function inv_fold does not fold letter case as the program does"),
+                 qPrintable(problems.join('\n')));
+        QVERIFY(server->run(QStringLiteral("DROP FUNCTION inv_fold(text) CASCADE")));
+        problems = schemaProblems(db);
+        QVERIFY2(problems.contains("function inv_fold is missing"), qPrintable(problems.join('\n')));
+        QVERIFY2(problems.contains("index idx_product_table_status_code on product_table (status, code) is missing"),
+                 qPrintable(problems.join('\n')));
     }
 
     // The server's inv_fold gives foldedText() for every code point, and for ASCII texts on their own path.
