@@ -245,6 +245,16 @@ bool isSqliteOnlyFunction(const QString& name)
     return names.contains(name, Qt::CaseInsensitive) || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
+// An unquoted name as both engines read it: only ASCII letters fold.
+QString asciiLower(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
 // A name the server knows unquoted: its own lower-case spelling.
 bool isPlainName(const QString& name)
 {
@@ -342,7 +352,7 @@ private:
     {
         const Token& t = next();
         if (t.kind == Token::Kind::Word)
-            return t.text.toLower();
+            return asciiLower(t.text);
         if (t.kind == Token::Kind::QuotedName) {
             const QString lower = t.text.toLower();
             if (!isPlainName(lower))

@@ -308,6 +308,8 @@ private slots:
             << "select column_name from information_schema.columns where table_name = $1 and position = 'x'";
         QTest::newRow("the server's own oid") << "select c.relname from pg_class c where c.oid = ? and oid > 0"
                                               << "select c.relname from pg_class c where c.oid = $1 and oid > 0";
+        QTest::newRow("unquoted names fold ASCII letters only")
+            << "select Größe from T_Ä" << "select größe from t_Ä";
         QTest::newRow("BEGIN IMMEDIATE") << "BEGIN IMMEDIATE"
                                          << "BEGIN";
         QTest::newRow("COMMIT") << "commit transaction"
