@@ -1331,19 +1331,27 @@ const QString& serverFoldFunctionBody()
 {
     static const QString body = [] {
         // The server folds ASCII letters by lower() under its "C" collation, which changes nothing else. Any other
-        // text goes through translate(), which looks each character up from the start of its list: the ASCII
-        // characters come first, the most frequent first, then every code point that folds, in order.
+        // text goes through translate(), which looks each character up from the start of its list, and a character
+        // it lacks costs a walk through all of it: the ASCII characters come first, the most frequent first, then
+        // every letter of Latin-1, Latin Extended-A and the basic Greek and Cyrillic alphabets (folding or not),
+        // then the other code points that fold.
         QString from = QStringLiteral(" eaoinrtslcudmphgbfyvkwxzjq0123456789-.,/&()'_#:;+*\"!?%@<=>[]\\^`{|}~$");
         QString to = from;
-        for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF)
-                continue;
+        auto add = [&](char32_t cp) {
             const char32_t folded = QChar::toCaseFolded(cp);
-            if (folded == cp)
-                continue;
             from += QString::fromUcs4(&cp, 1);
             to += QString::fromUcs4(&folded, 1);
-        }
+        };
+        auto frequentLetter = [](char32_t cp) {
+            return ((cp >= 0xC0 && cp <= 0x17F) || (cp >= 0x386 && cp <= 0x3CE) || (cp >= 0x400 && cp <= 0x45F)) &&
+                   QChar::isLetter(cp);
+        };
+        for (char32_t cp = 0xC0; cp <= 0x45F; ++cp)
+            if (frequentLetter(cp))
+                add(cp);
+        for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp)
+            if ((cp < 0xD800 || cp > 0xDFFF) && !frequentLetter(cp) && QChar::toCaseFolded(cp) != cp)
+                add(cp);
         auto literal = [](const QString& s) {
             return QLatin1Char('\'') + QString(s).replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
         };
