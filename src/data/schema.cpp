@@ -173,8 +173,8 @@ struct ServerIndex
 // The key list of "CREATE INDEX ... USING btree (k1, k2) [WHERE ...]", split at its top-level commas.
 QStringList indexKeysOf(const QString& definition)
 {
-    const qsizetype using_ = definition.indexOf(QLatin1String(" USING "));
-    const qsizetype open = definition.indexOf(QLatin1Char('('), using_ < 0 ? 0 : using_);
+    const qsizetype usingAt = definition.indexOf(QLatin1String(" USING "));
+    const qsizetype open = definition.indexOf(QLatin1Char('('), usingAt < 0 ? 0 : usingAt);
     QStringList keys;
     if (open < 0)
         return keys;

@@ -3,6 +3,7 @@
 #include "data/textrules.h"
 #include "testdatabase.h"
 #include "testmain.h"
+#include "testserver.h"
 
 #include <algorithm>
 #include <libpq-fe.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-// A libpq session of the test's own against the server named by INVENTORY_TEST_SERVER, inside a schema of its own
+// A libpq session of the test's own against the tests' server, inside a schema of its own
 // that it drops again.
 class ServerSession
 {
@@ -82,28 +83,17 @@ private:
 
 std::unique_ptr<ServerSession> serverOrSkipReason(QString& reason)
 {
-    const QByteArray conninfo = qgetenv("INVENTORY_TEST_SERVER");
+    const QByteArray conninfo = testServerConninfo().toUtf8();
     if (conninfo.isEmpty()) {
-        reason = QStringLiteral("INVENTORY_TEST_SERVER holds no libpq connection string: the server half is not run");
+        reason = QStringLiteral("runs in the server half of the tests");
         return nullptr;
     }
     auto session = std::make_unique<ServerSession>(conninfo);
     if (!session->error().isEmpty() || !session->useOwnSchema()) {
-        reason = QStringLiteral("cannot use the server of INVENTORY_TEST_SERVER: ") + session->error();
+        reason = QStringLiteral("cannot use the test server: ") + session->error();
         return nullptr;
     }
     return session;
-}
-
-// Opens the library's own connection to the server, once this build has one.
-template <class Connection> bool openServer(Connection& db, const QString& conninfo)
-{
-    if constexpr (requires(Connection & c, const QString& s) { c.OpenServer(s); }) {
-        db.OpenServer(conninfo);
-        return true;
-    } else {
-        return false;
-    }
 }
 
 // Names that differ only in letter case in some alphabet, or in something other than letter case.
@@ -481,10 +471,9 @@ private slots:
         if (!server)
             QSKIP(qPrintable(reason));
         DatabaseConnection db;
-        const QString conninfo = QString::fromUtf8(qgetenv("INVENTORY_TEST_SERVER")) +
+        const QString conninfo = QString::fromUtf8(testServerConninfo().toUtf8()) +
                                  QStringLiteral(" options='-c search_path=%1'").arg(server->schema());
-        if (!openServer(db, conninfo))
-            QSKIP("this build's DatabaseConnection cannot open a server yet");
+        db.OpenServer(conninfo, true);
         QVERIFY(db.engine() == DatabaseConnection::Engine::Server);
         createSchema(db);
         QCOMPARE(schemaProblems(db), QStringList());
