@@ -442,6 +442,11 @@ private:
                     out << QStringLiteral("offset") << expression().sql;
             }
         }
+        // A save's read of the rows it is about to change: locked on the server until the commit.
+        if (accept("for")) {
+            expect("update");
+            out << QStringLiteral("for update");
+        }
         m_scopes.pop_back();
         return out.join(u' ');
     }

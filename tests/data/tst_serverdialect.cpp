@@ -215,6 +215,9 @@ private slots:
         QTest::newRow("limit") << "select ID from classification_table where classification = ? limit 1"
                                << "select id from classification_table where inv_fold(classification) COLLATE \"C\" "
                                   "= inv_fold($1) limit 1";
+        QTest::newRow("a save's locking read")
+            << "select qty, critical_level from product_table where ID = ? for update"
+            << "select qty, critical_level from product_table where id = $1 for update";
         QTest::newRow("SQLite's LIMIT offset, count") << "select * from product_table limit ?, ?"
                                                       << "select * from product_table limit $2 offset $1";
         QTest::newRow("insert") << "insert into OutGoing_Delivery (year_today, dated_on, Category) values (?, ?, ?)"
