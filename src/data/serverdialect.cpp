@@ -403,6 +403,7 @@ private:
         }
         if (accept("where"))
             out << QStringLiteral("where") << condition();
+        const bool grouped = peek().is("group");
         if (peek().is("group")) {
             next();
             expect("by");
@@ -423,9 +424,16 @@ private:
             next();
             expect("by");
             QStringList terms;
+            m_orderedByKey = false;
             do
                 terms << orderingTerm();
             while (acceptSymbol(","));
+            // Rows equal in the order come in the order they were stored on the file, which every index there
+            // ends in; the server keeps no such order, so it is written out: the key column last.
+            const Scope& scope = m_scopes.back();
+            if (!m_orderedByKey && !grouped && !distinct && scope.size() == 1 && scope.front().table)
+                terms << scope.front().name + QLatin1Char('.') + scope.front().table->columns.first().toLower() +
+                             (m_lastDescending ? QStringLiteral(" desc") : QString()); // an index walked backwards
             out << QStringLiteral("order by") << terms.join(QStringLiteral(", "));
         }
         if (accept("limit")) {
@@ -633,12 +641,15 @@ private:
             descending = peek().is("desc");
             out += QLatin1Char(' ') + next().text;
         }
+        m_lastDescending = descending;
         if (peek().is("nulls")) {
             out += QLatin1Char(' ') + next().text;
             if (!peek().is("first") && !peek().is("last"))
                 refuse(QStringLiteral("FIRST or LAST expected after NULLS"));
             out += QLatin1Char(' ') + next().text;
-        } else if (e.type != Expr::Type::KeyColumn) {
+        } else if (e.type == Expr::Type::KeyColumn) {
+            m_orderedByKey = true;
+        } else {
             // SQLite puts NULL first going up and last going down; the server the other way round. A key column
             // holds no NULL and keeps the plain form, which an index walked backwards still serves.
             out += descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
@@ -1322,6 +1333,8 @@ private:
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     std::vector<Scope> m_scopes;
+    bool m_orderedByKey = false;   // the ORDER BY being read names the key column
+    bool m_lastDescending = false; // and its last term goes down
     std::vector<std::pair<QString, Expr>> m_aliases;
 };
 

@@ -189,7 +189,7 @@ private slots:
                                                               << "SELECT * from product_table order by id Desc";
         QTest::newRow("upper-case names, text order with SQLite's NULLs")
             << "SELECT * from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME"
-            << "SELECT * from supplier_table order by inv_fold(supplier_name) COLLATE \"C\" NULLS FIRST";
+            << "SELECT * from supplier_table order by inv_fold(supplier_name) COLLATE \"C\" NULLS FIRST, supplier_table.id";
         QTest::newRow("quoted names, descending text order")
             << "select * from \"OutGoing_Delivery\" where \"Category\" = ? order by dated_on desc, ID"
             << "select * from outgoing_delivery where inv_fold(category) COLLATE \"C\" = inv_fold($1) order by "
@@ -271,7 +271,7 @@ private slots:
         QTest::newRow("alias-qualified columns")
             << "select * from product_table p where p.code = ? order by p.article desc"
             << "select * from product_table p where inv_fold(p.code) COLLATE \"C\" = inv_fold($1) order by "
-               "inv_fold(p.article) COLLATE \"C\" desc NULLS LAST";
+               "inv_fold(p.article) COLLATE \"C\" desc NULLS LAST, p.id desc";
         QTest::newRow("table-qualified columns")
             << "select product_table.ID from product_table where product_table.Category = ?"
             << "select product_table.id from product_table where inv_fold(product_table.category) COLLATE \"C\" = "
@@ -292,7 +292,7 @@ private slots:
                "upper($2 COLLATE \"C\")";
         QTest::newRow("COLLATE INVNOCASE folds an expression")
             << "select * from product_table order by code || article collate INVNOCASE"
-            << "select * from product_table order by inv_fold(code || article) COLLATE \"C\" NULLS FIRST";
+            << "select * from product_table order by inv_fold(code || article) COLLATE \"C\" NULLS FIRST, product_table.id";
         QTest::newRow("count of rows, grouped by key")
             << "select ID, count(*) from product_table group by ID having count(*) > ?"
             << "select id, count(*) from product_table group by id having count(*) > $1";
