@@ -88,9 +88,21 @@ void seedAwkwardRows(TestDatabase& t, int fillers = 2 * PagedRowsModel::PageRows
 
 void seedManyRows(TestDatabase& t, int rows)
 {
-    t.db().Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                  "insert into product_table (code, Name) select 'C' || i, 'Name ' || i from n")
-                       .arg(rows));
+    // A few hundred rows per statement: one statement per row would take long on a server.
+    constexpr int Batch = 500;
+    t.db().transaction([&] {
+        for (int first = 1; first <= rows; first += Batch) {
+            const int count = std::min(Batch, rows - first + 1);
+            QStringList marks;
+            SqlParams values;
+            for (int i = first; i < first + count; ++i) {
+                marks << QStringLiteral("(?, ?)");
+                values.push_back(QStringLiteral("C%1").arg(i));
+                values.push_back(QStringLiteral("Name %1").arg(i));
+            }
+            t.db().Execute("insert into product_table (code, Name) values " + marks.join(','), values);
+        }
+    });
 }
 
 bool havePython()
@@ -586,7 +598,8 @@ private slots:
         } else if (failure == "database read fails") {
             list.text(0, 0); // the first page is kept and no longer read
             t.db().Execute("ALTER TABLE product_table RENAME TO product_gone");
-            reason = QStringLiteral("The list could not be read: no such table: product_table");
+            reason = t.onServer() ? QStringLiteral("The list could not be read: relation \"product_table\" does not exist")
+                                  : QStringLiteral("The list could not be read: no such table: product_table");
         }
         const auto restore = qScopeGuard([&] { undo(); });
 

@@ -326,8 +326,20 @@ private slots:
     void largeListReadsOnlyWhatIsShown()
     {
         TestDatabase t;
-        t.db().Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
-                       "insert into product_table (code, Category, qty) select 'C' || i, 'K' || (i % 97), i from n");
+        // Three hundred rows per statement: one statement per row would take long on a server.
+        t.db().transaction([&] {
+            for (int first = 1; first <= 200000; first += 300) {
+                QStringList marks;
+                SqlParams values;
+                for (int i = first; i < first + 300 && i <= 200000; ++i) {
+                    marks << QStringLiteral("(?, ?, ?)");
+                    values.push_back(QStringLiteral("C%1").arg(i));
+                    values.push_back(QStringLiteral("K%1").arg(i % 97));
+                    values.push_back(QString::number(i));
+                }
+                t.db().Execute("insert into product_table (code, Category, qty) values " + marks.join(','), values);
+            }
+        });
         ListView list(Headers);
         list.resize(600, 400);
         list.show();
