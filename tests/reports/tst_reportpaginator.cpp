@@ -336,6 +336,8 @@ private slots:
     void rowTallerThanAPageIsCutWithAnEllipsis()
     {
         TestDatabase t;
+        if (t.onServer())
+            QSKIP("a 10,000-character name is more than the server's index of names holds (about 2,700 bytes)");
         QString name;
         for (int i = 0; name.size() < 10000; ++i)
             name += QStringLiteral("word%1 ").arg(i);
