@@ -786,8 +786,10 @@ bool readInDateOrder(DatabaseConnection& db, const QString& statement, const Sql
         QStringLiteral(R"re(\border\s+by\s+datekey\s*\(\s*"?(\w+)"?\s*\)(\s*,)?)re"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression from(QStringLiteral(R"(\s+from\s)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral(R"(\bselect\b)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch order = dateOrder.match(statement);
-    if (!order.hasMatch())
+    // One SELECT only: the date text is added to its columns, which a statement around it would not see.
+    if (!order.hasMatch() || statement.count(select) != 1)
         return false;
     QString plain = statement;
     plain.replace(order.capturedStart(), order.capturedLength(),

@@ -6,6 +6,7 @@
 #include "ordinaryuser.h"
 #include "testdatabase.h"
 #include "testmain.h"
+#include "testserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +53,8 @@ private slots:
     }
     void openFailsWithoutCreatingOrChanging()
     {
+        if (testServerWanted())
+            QSKIP("about opening the file itself");
         QFETCH(QByteArray, contents);
         QFETCH(QString, driverText);
         QTemporaryDir dir;
@@ -90,6 +93,8 @@ private slots:
     }
     void openRefusesWhatCannotBeWritten()
     {
+        if (testServerWanted())
+            QSKIP("about the file and its folder");
         QFETCH(QString, named);
         if (!handedOverValue().isEmpty()) { // the child run as "nobody"
             expectOpenRefused(handedOverValue(), named);
@@ -128,6 +133,8 @@ private slots:
     }
     void movedOrDeletedFileIsReportedAsSuch()
     {
+        if (testServerWanted())
+            QSKIP("about the file itself");
         QFETCH(bool, moved);
         TestDatabase t;
         DatabaseConnection db;
@@ -149,6 +156,8 @@ private slots:
     // A window's connection that could not be opened at its load opens at its next command.
     void failedOpenIsTriedAgainAtTheNextStatement()
     {
+        if (testServerWanted())
+            QSKIP("about the file itself; the server's reconnection is tested in tst_serverconnection");
         TestDatabase t;
         const QString away = t.directory() + "/away.mdb";
         QVERIFY(QFile::rename(t.path(), away));
@@ -165,6 +174,8 @@ private slots:
 
     void openReportsALockedDatabase()
     {
+        if (testServerWanted())
+            QSKIP("about the file's lock");
         TestDatabase t;
         t.db().Execute("BEGIN EXCLUSIVE");
         t.db().Execute("INSERT INTO customer_table (customer_name) VALUES ('x')");
@@ -182,6 +193,8 @@ private slots:
     // give up at once, on any connection. The next command waits again, and gets through once the lock is gone.
     void oneLockWaitPerCommand()
     {
+        if (testServerWanted())
+            QSKIP("about the file's lock; the server's lock wait is tested in tst_serverconnection");
         TestDatabase t;
         DatabaseConnection first, second;
         first.Open();
@@ -215,6 +228,8 @@ private slots:
     // A value written back as it was read keeps its bytes, UTF-8 or not, and NULL stays NULL.
     void storedValuesGoBackByteForByte()
     {
+        if (testServerWanted())
+            QSKIP("bytes that are not UTF-8, which a UTF-8 server refuses by design");
         TestDatabase t;
         DatabaseConnection& db = t.db();
         db.Execute("insert into customer_table (customer_name, address) values (cast(x'4dfc6c6c6572' as text), "
@@ -326,6 +341,8 @@ private slots:
             t.insert("customer_table", {"customer_name"}, {QString::fromUtf8(name)});
         QCOMPARE(t.rows("select customer_name from customer_table order by customer_name"),
                  (QList<QStringList>{{"A"}, {"b"}, {"C"}, {"Ä"}, {"ä"}}));
+        if (t.onServer())
+            return; // the server's plans are SQL of its own, checked with the dialect
         const QList<QStringList> plan =
             t.rows("EXPLAIN QUERY PLAN select * from customer_table where customer_name = ?", {"x"});
         QVERIFY2(plan.last().last().contains("USING INDEX"), qPrintable(plan.last().last()));
@@ -375,6 +392,8 @@ private slots:
         if (prefix.isEmpty())
             found.removeLast(); // the name beyond every alphabet
         QCOMPARE(found.join('|'), expected);
+        if (t.onServer())
+            return; // the server's plans are SQL of its own, checked with the dialect
         const QList<QStringList> plan = t.rows("EXPLAIN QUERY PLAN " + sql, condition.params);
         QVERIFY2(plan.first().last().contains("INDEX idx_customer_table_customer_name (customer_name>?"),
                  qPrintable(plan.first().last()));
@@ -405,10 +424,11 @@ private slots:
         for (const QString& text : texts)
             t.insert("product_table", {"DatenTime"}, {text});
         t.insert("product_table", {"DatenTime"}, {QString()});
-        QCOMPARE(t.value(QStringLiteral("select group_concat(ID) from (select ID from product_table order by %1("
-                                        "DatenTime), ID)")
-                             .arg(DateKeyFunction)),
-                 order);
+        QStringList ids;
+        for (const QStringList& row :
+             t.rows(QStringLiteral("select ID from product_table order by %1(DatenTime), ID").arg(DateKeyFunction)))
+            ids << row.first();
+        QCOMPARE(ids.join(','), order);
     }
 
     void valuesGoAsParametersNeverAsSql()
@@ -491,8 +511,9 @@ private slots:
     {
         TestDatabase t;
         QVERIFY(schemaProblems(t.db()).isEmpty());
-        QCOMPARE(t.rows("select name from pragma_table_info('product_table') where cid = 3").value(0).value(0),
-                 QStringLiteral("code"));
+        if (!t.onServer())
+            QCOMPARE(t.rows("select name from pragma_table_info('product_table') where cid = 3").value(0).value(0),
+                     QStringLiteral("code"));
         QCOMPARE(int(tableDefinitions().size()), 18);
         t.db().Execute("ALTER TABLE product_table RENAME COLUMN code TO item_code");
         const QStringList problems = schemaProblems(t.db());
