@@ -88,7 +88,7 @@ QStringList serverTables(const QString& conninfo)
     db.OpenServer(conninfo, true);
     QStringList tables;
     db.readRows(QStringLiteral("select table_name from information_schema.tables where table_schema = "
-                               "current_schema() order by 1"),
+                               "current_schema() order by table_name"),
                 {}, [&](const RowReader& row) { tables << row.text(0); });
     return tables;
 }
