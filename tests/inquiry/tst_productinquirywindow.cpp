@@ -97,7 +97,7 @@ private slots:
         const QStringList products = comboEntries(w.get(), "cmbProduct");
         QCOMPARE(products.size(), 3);
         QCOMPARE(products[0], QString());
-        QCOMPARE(products[1].toLower(), QStringLiteral("bolt"));
+        QCOMPARE(products[1], QStringLiteral("BOLT")); // as the first row of the name spells it
         QCOMPARE(products[2], QStringLiteral("P"));
         QCOMPARE(listedIds(), QStringLiteral("6,7,4,5,1,2,3,8")); // by category, ties in the table's order
         QCOMPARE(panel(), QStringLiteral("||"));
