@@ -7,6 +7,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
+#include "refusedstockupdates.h"
 #include "stock/customerdeliveryjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -428,8 +429,7 @@ private slots:
         chooseEntry(w.get(), "cboarticle", "Shirt");
         typeInto(w.get(), "txtquantity", "4");
         // Fails after the journal row has been inserted: the insert must be rolled back with it.
-        t->db().Execute(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END");
+        refuseStockUpdates(*t);
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->shown().size(), 1);
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(t->count("incoming_delivery_table"), 3);
         QCOMPARE(product(1), QStringLiteral("10|on going"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("4"));
-        t->db().Execute("DROP TRIGGER refuse");
+        allowStockUpdates(*t);
         messages->expect();
         messages->expect();
         click(w.get(), "cmdsave");

@@ -4,6 +4,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
+#include "refusedstockupdates.h"
 #include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -513,17 +514,17 @@ private slots:
 
     void databaseFailureWritesNothing_data()
     {
+        QTest::addColumn<bool>("byTrigger");
         QTest::addColumn<QString>("breakIt");
         QTest::addColumn<QString>("mendIt");
-        QTest::newRow("stock table renamed") << "ALTER TABLE product_table RENAME TO product_gone"
+        QTest::newRow("stock table renamed") << false << "ALTER TABLE product_table RENAME TO product_gone"
                                              << "ALTER TABLE product_gone RENAME TO product_table";
         // Fails after the journal row has been inserted: the insert must be rolled back with it.
-        QTest::newRow("stock update refused")
-            << "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END"
-            << "DROP TRIGGER refuse";
+        QTest::newRow("stock update refused") << true << QString() << QString();
     }
     void databaseFailureWritesNothing()
     {
+        QFETCH(bool, byTrigger);
         QFETCH(QString, breakIt);
         QFETCH(QString, mendIt);
         open();
@@ -531,13 +532,19 @@ private slots:
         chooseEntry(w.get(), "txtCategory", "Bolts");
         typeInto(w.get(), "txtquantity", "3");
         chooseEntry(w.get(), "cbosuppliername", "Acme");
-        t->db().Execute(breakIt);
+        if (byTrigger)
+            refuseStockUpdates(*t);
+        else
+            t->db().Execute(breakIt);
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->shown().size(), 1);
         QCOMPARE(messages->shown()[0].title, QStringLiteral("Database Error"));
         QCOMPARE(messages->shown()[0].icon, Icon::Critical);
-        t->db().Execute(mendIt);
+        if (byTrigger)
+            allowStockUpdates(*t);
+        else
+            t->db().Execute(mendIt);
         QCOMPARE(t->count("OutGoing_Delivery"), 2);
         QCOMPARE(qtyOf(3), QStringLiteral("7"));
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));

@@ -6,6 +6,7 @@
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
+#include "refusedstockupdates.h"
 #include "stock/supplierdeliveryjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -420,8 +421,7 @@ private slots:
         chooseEntry(w.get(), "cboarticle", "Latch");
         typeInto(w.get(), "txtquantity", "3");
         // Fails after the journal row has been inserted: the insert must be rolled back with it.
-        t->db().Execute(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END");
+        refuseStockUpdates(*t);
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->shown().size(), 1);
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(product(2), QStringLiteral("1|need to order"));
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
 
-        t->db().Execute("DROP TRIGGER refuse");
+        allowStockUpdates(*t);
         messages->expect();
         messages->expect();
         click(w.get(), "cmdsave");
