@@ -214,11 +214,14 @@ ProductInquiryWindow::ProductInquiryWindow(QWidget* parent)
 
 void ProductInquiryWindow::loadFills()
 {
-    // Each name once, ascending; grouping by the name gives the distinct names through the index that
-    // skips the rows without one.
+    // Each name once, ascending, spelt as its first stored row has it: names that differ only in letter case
+    // are one. A row stands for its name when no earlier row has it, which both engines answer alike (grouping
+    // by a text column would keep letter case apart on the server).
     fillComboEntries(cmbProduct, db(),
-                     QStringLiteral("select * from product_table where Prod_Name is not null "
-                                    "group by Prod_Name order by Prod_Name"),
+                     QStringLiteral("select * from product_table where Prod_Name is not null and not exists "
+                                    "(select * from product_table earlier where earlier.Prod_Name = "
+                                    "product_table.Prod_Name and earlier.ID < product_table.ID) "
+                                    "order by Prod_Name"),
                      QStringLiteral("Prod_Name"));
 }
 

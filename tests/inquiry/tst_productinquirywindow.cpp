@@ -97,12 +97,23 @@ private slots:
         const QStringList products = comboEntries(w.get(), "cmbProduct");
         QCOMPARE(products.size(), 3);
         QCOMPARE(products[0], QString());
-        QCOMPARE(products[1].toLower(), QStringLiteral("bolt"));
+        QCOMPARE(products[1], QStringLiteral("BOLT")); // as the first row of the name spells it
         QCOMPARE(products[2], QStringLiteral("P"));
         QCOMPARE(listedIds(), QStringLiteral("6,7,4,5,1,2,3,8")); // by category, ties in the table's order
         QCOMPARE(panel(), QStringLiteral("||"));
         QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
         QVERIFY(isEnabled(w.get(), "cmdfind") && isEnabled(w.get(), "CMDCLOSE"));
+    }
+
+    // Names equal but for letter case are listed once, spelt as the first stored row has them: not the
+    // spelling that sorts first, nor the last row's, so the list is the same on both engines.
+    void aNameIsSpeltAsItsFirstRowHasIt()
+    {
+        t->db().Execute("update product_table set Prod_Name = 'bolt' where ID = 5");
+        t->insert("product_table", Columns, {"B3", "Bolt", "Bolts", "1", "", "", "Bolt", "", ""}); // 9
+        t->db().Execute("delete from product_table where ID = 4");
+        open();
+        QCOMPARE(comboEntries(w.get(), "cmbProduct"), (QStringList{"", "bolt", "P"}));
     }
 
     // Each step of the cascade: the entries it offers below it and the rows it lists. An empty sub-product

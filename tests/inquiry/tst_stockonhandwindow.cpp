@@ -209,7 +209,9 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().icon, MessageBox::Icon::Critical);
         QCOMPARE(messages.shown().first().title, QString("Database Error"));
-        QVERIFY2(messages.shown().first().text.contains("no such table"), qPrintable(messages.shown().first().text));
+        // The engine's own words for the missing table.
+        const QString missing = t.onServer() ? "relation \"product_table\" does not exist" : "no such table";
+        QVERIFY2(messages.shown().first().text.contains(missing), qPrintable(messages.shown().first().text));
         // The window stays as it was and keeps working.
         QCOMPARE(listRows(w.list()), before);
         QVERIFY(w.window.isVisible());

@@ -2,10 +2,12 @@
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
+#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
+#include "refusedstockupdates.h"
 #include "stock/customerdeliveryjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -377,13 +379,13 @@ private slots:
             QCOMPARE(textOf(w.get(), "TXTPRODID"), QString());
         }
         typeInto(w.get(), "txtquantity", "3");
-        const QString before = t->value("select group_concat(qty || status, ',') from product_table");
+        const QString before = joinedRows(*t, "select qty, status from product_table order by ID");
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("incoming_delivery_table"), how == "saved" ? 4 : 3);
-        QCOMPARE(t->value("select group_concat(qty || status, ',') from product_table"), before);
+        QCOMPARE(joinedRows(*t, "select qty, status from product_table order by ID"), before);
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
     }
@@ -427,8 +429,7 @@ private slots:
         chooseEntry(w.get(), "cboarticle", "Shirt");
         typeInto(w.get(), "txtquantity", "4");
         // Fails after the journal row has been inserted: the insert must be rolled back with it.
-        t->db().Execute(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END");
+        refuseStockUpdates(*t);
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->shown().size(), 1);
@@ -436,7 +437,7 @@ private slots:
         QCOMPARE(t->count("incoming_delivery_table"), 3);
         QCOMPARE(product(1), QStringLiteral("10|on going"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("4"));
-        t->db().Execute("DROP TRIGGER refuse");
+        allowStockUpdates(*t);
         messages->expect();
         messages->expect();
         click(w.get(), "cmdsave");
@@ -539,8 +540,7 @@ private slots:
         messages->expectYes();
         messages->expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(t->value("select group_concat(ID) from (select ID from incoming_delivery_table order by ID)"),
-                 QStringLiteral("2,3"));
+        QCOMPARE(joinedRows(*t, "select ID from incoming_delivery_table order by ID"), QStringLiteral("2,3"));
     }
 
     // A row found of an earlier year makes it the working year until CANCEL.

@@ -1,8 +1,10 @@
 #include "data/values.h"
+#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
+#include "refusedstockupdates.h"
 #include "stock/outgoingwindow.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -134,7 +136,8 @@ private slots:
 
     void loadWithoutDatabaseStillOpens()
     {
-        QFile::remove(t->path());
+        // On the server the database is missing when no inventory.server names it.
+        QVERIFY(QFile::remove(t->onServer() ? t->directory() + "/inventory.server" : t->path()));
         open(); // no message: the load skips what fails
         QCOMPARE(journal()->rowCount(), 0);
         QCOMPARE(flags(w.get(), Buttons), Idle);
@@ -255,7 +258,7 @@ private slots:
         messages->expect();
         messages->expect();
         click(w.get(), "cmdsave");
-        QCOMPARE(t->value("select group_concat(qty, ',') from product_table where ID >= 5"), QStringLiteral("3,5,5"));
+        QCOMPARE(joinedRows(*t, "select qty from product_table where ID >= 5 order by ID"), QStringLiteral("3,5,5"));
     }
 
     // Only choosing an entry (the pop-up, the arrow keys) chooses; a typed category, even one equal to an entry,
@@ -493,7 +496,7 @@ private slots:
         }
         typeInto(w.get(), "txtquantity", "3");
         chooseEntry(w.get(), "cbocheckedby", "Bob");
-        const QString before = t->value("select group_concat(qty, ',') from product_table");
+        const QString before = joinedRows(*t, "select qty from product_table order by ID");
         const int journalRows = t->count("OutGoing_Delivery");
         messages->expect();
         click(w.get(), "cmdsave");
@@ -503,7 +506,7 @@ private slots:
         QCOMPARE(messages->shown()[0].title, QStringLiteral("Confirmation"));
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("OutGoing_Delivery"), journalRows);
-        QCOMPARE(t->value("select group_concat(qty, ',') from product_table"), before);
+        QCOMPARE(joinedRows(*t, "select qty from product_table order by ID"), before);
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
         QCOMPARE(textOf(w.get(), "cbocheckedby"), QStringLiteral("Bob"));
@@ -511,17 +514,17 @@ private slots:
 
     void databaseFailureWritesNothing_data()
     {
+        QTest::addColumn<bool>("byTrigger");
         QTest::addColumn<QString>("breakIt");
         QTest::addColumn<QString>("mendIt");
-        QTest::newRow("stock table renamed") << "ALTER TABLE product_table RENAME TO product_gone"
+        QTest::newRow("stock table renamed") << false << "ALTER TABLE product_table RENAME TO product_gone"
                                              << "ALTER TABLE product_gone RENAME TO product_table";
         // Fails after the journal row has been inserted: the insert must be rolled back with it.
-        QTest::newRow("stock update refused")
-            << "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END"
-            << "DROP TRIGGER refuse";
+        QTest::newRow("stock update refused") << true << QString() << QString();
     }
     void databaseFailureWritesNothing()
     {
+        QFETCH(bool, byTrigger);
         QFETCH(QString, breakIt);
         QFETCH(QString, mendIt);
         open();
@@ -529,13 +532,19 @@ private slots:
         chooseEntry(w.get(), "txtCategory", "Bolts");
         typeInto(w.get(), "txtquantity", "3");
         chooseEntry(w.get(), "cbosuppliername", "Acme");
-        t->db().Execute(breakIt);
+        if (byTrigger)
+            refuseStockUpdates(*t);
+        else
+            t->db().Execute(breakIt);
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->shown().size(), 1);
         QCOMPARE(messages->shown()[0].title, QStringLiteral("Database Error"));
         QCOMPARE(messages->shown()[0].icon, Icon::Critical);
-        t->db().Execute(mendIt);
+        if (byTrigger)
+            allowStockUpdates(*t);
+        else
+            t->db().Execute(mendIt);
         QCOMPARE(t->count("OutGoing_Delivery"), 2);
         QCOMPARE(qtyOf(3), QStringLiteral("7"));
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
@@ -698,10 +707,9 @@ private slots:
         click(w.get(), "cmddelete");
         QCOMPARE(messages->shown()[1].text, QStringLiteral("Existing Record has been deleted!"));
         QCOMPARE(messages->shown()[1].icon, Icon::Warning);
-        QCOMPARE(t->value("select group_concat(ID) from OutGoing_Delivery"), QStringLiteral("2"));
+        QCOMPARE(joinedRows(*t, "select ID from OutGoing_Delivery order by ID"), QStringLiteral("2"));
         QCOMPARE(listRows(journal()).size(), 1);
-        QCOMPARE(t->value("select group_concat(qty, ',') from (select qty from product_table order by ID)"),
-                 QStringLiteral("100,10,7,20"));
+        QCOMPARE(joinedRows(*t, "select qty from product_table order by ID"), QStringLiteral("100,10,7,20"));
         QCOMPARE(stockColumn(11), QStringLiteral("4,2,3")); // not reloaded
         QCOMPARE(textOf(w.get(), "cbosuppliername"), QString());
         QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2015"));

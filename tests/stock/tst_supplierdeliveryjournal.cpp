@@ -1,10 +1,12 @@
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
+#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
+#include "refusedstockupdates.h"
 #include "stock/supplierdeliveryjournal.h"
 #include "testdatabase.h"
 #include "testmain.h"
@@ -370,14 +372,14 @@ private slots:
                                              : "update product_table set article = 'Bolt' where ID = 2");
         }
         typeInto(w.get(), "txtquantity", "3");
-        const QString before = t->value("select group_concat(qty || status, ',') from product_table");
+        const QString before = joinedRows(*t, "select qty, status from product_table order by ID");
         const int rows = t->count("supplier_delivery_table");
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("supplier_delivery_table"), rows);
-        QCOMPARE(t->value("select group_concat(qty || status, ',') from product_table"), before);
+        QCOMPARE(joinedRows(*t, "select qty, status from product_table order by ID"), before);
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
     }
@@ -419,8 +421,7 @@ private slots:
         chooseEntry(w.get(), "cboarticle", "Latch");
         typeInto(w.get(), "txtquantity", "3");
         // Fails after the journal row has been inserted: the insert must be rolled back with it.
-        t->db().Execute(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON product_table BEGIN SELECT RAISE(ABORT, 'stock locked'); END");
+        refuseStockUpdates(*t);
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->shown().size(), 1);
@@ -429,7 +430,7 @@ private slots:
         QCOMPARE(product(2), QStringLiteral("1|need to order"));
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
 
-        t->db().Execute("DROP TRIGGER refuse");
+        allowStockUpdates(*t);
         messages->expect();
         messages->expect();
         click(w.get(), "cmdsave");
@@ -541,8 +542,7 @@ private slots:
         messages->expectYes();
         messages->expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(t->value("select group_concat(ID) from (select ID from supplier_delivery_table order by ID)"),
-                 QStringLiteral("2,3"));
+        QCOMPARE(joinedRows(*t, "select ID from supplier_delivery_table order by ID"), QStringLiteral("2,3"));
     }
 
     void findWithoutResult()
