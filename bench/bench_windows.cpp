@@ -182,8 +182,8 @@ QStringList openEntries(const QString& kind)
         return {QStringLiteral("select product_line from productline_tbl order by product_line"),
                 QStringLiteral("select supplier_name from supplier_table order by supplier_name")};
     if (kind == WindowKind::product)
-        return {QStringLiteral("select Prod_Name from product_table where Prod_Name is not null group by Prod_Name "
-                               "order by Prod_Name")};
+        return {QStringLiteral("select Prod_Name from product_table where ID in (select min(ID) from product_table "
+                               "where Prod_Name is not null group by Prod_Name) order by Prod_Name")};
     if (kind == WindowKind::olderProduct)
         return {QStringLiteral("select supplier_name from supplier_table order by supplier_name"),
                 QStringLiteral("select article from product_table order by article"),

@@ -183,6 +183,9 @@ bool DatabaseConnection::isOpen() const
 void DatabaseConnection::Open()
 {
     const QString settings = serverSettingsPath();
+    closeHandle();
+    m_reopen = true;
+    const auto remember = qScopeGuard([this] { m_openedByOpen = true; });
     if (!QFileInfo::exists(settings)) {
         openPath(databasePath(), Mode::ReadWrite);
         return;
@@ -213,6 +216,7 @@ void DatabaseConnection::Open()
 
 void DatabaseConnection::OpenServer(const QString& conninfo, bool create)
 {
+    m_openedByOpen = false;
     closeHandle();
     m_engine = Engine::Server;
     m_server = std::make_unique<Server>();
@@ -281,11 +285,13 @@ void DatabaseConnection::connectServer()
 
 void DatabaseConnection::OpenFile(const QString& path, bool create)
 {
+    m_openedByOpen = false;
     openPath(path, create ? Mode::Create : Mode::ReadWrite);
 }
 
 void DatabaseConnection::OpenReadOnly(const QString& path)
 {
+    m_openedByOpen = false;
     openPath(path, Mode::ReadOnly);
 }
 
@@ -391,7 +397,6 @@ sqlite3_stmt* DatabaseConnection::prepare(const QString& statement)
     if (!m_db) {
         if (!m_reopen)
             throw DatabaseError(QStringLiteral("The database connection is not open"), SQLITE_MISUSE);
-        // The window's Open failed (a lock, a missing file): its next command tries again.
         openPath(m_path, m_mode);
     }
     applyBusyTimeout();
@@ -448,8 +453,17 @@ void DatabaseConnection::bind(sqlite3_stmt* stmt, const SqlParams& params)
     }
 }
 
+void DatabaseConnection::reopenIfNeeded()
+{
+    // A window whose Open failed (a lock, a missing file or server) tries again at its next command, choosing
+    // afresh between the file and the server that inventory.server may name by now.
+    if (m_reopen && !isOpen() && m_openedByOpen)
+        Open();
+}
+
 void DatabaseConnection::Execute(const QString& statement, const SqlParams& params)
 {
+    reopenIfNeeded();
     if (m_engine == Engine::Server)
         return serverExecute(statement, params, false);
     sqlite3_stmt* stmt = prepare(statement);
@@ -471,6 +485,7 @@ void DatabaseConnection::Execute(const QString& statement, const SqlParams& para
 
 void DatabaseConnection::Query(const QString& statement, const SqlParams& params)
 {
+    reopenIfNeeded();
     if (m_engine == Engine::Server)
         return serverExecute(statement, params, true);
     sqlite3_stmt* stmt = prepare(statement);
@@ -555,6 +570,7 @@ QString RowReader::text(int column) const
 void DatabaseConnection::readRows(const QString& statement, const SqlParams& params,
                                   const std::function<void(const RowReader&)>& onRow)
 {
+    reopenIfNeeded();
     if (m_engine == Engine::Server)
         return serverReadRows(statement, params, onRow);
     sqlite3_stmt* stmt = prepare(statement);
@@ -578,6 +594,7 @@ void DatabaseConnection::readRows(const QString& statement, const SqlParams& par
 
 QStringList DatabaseConnection::columnNames(const QString& statement)
 {
+    reopenIfNeeded();
     if (m_engine == Engine::Server) {
         QStringList names;
         // A read of no rows describes the statement's columns; the server needs a value for each mark.

@@ -231,6 +231,7 @@ private:
     void commit();
     void rollback() noexcept;
     bool worthRetrying(const DatabaseError& error, int attempt) const;
+    void reopenIfNeeded();
 
     // The server's side of each call.
     struct Server;
@@ -248,7 +249,8 @@ private:
     int m_busyTimeout = 0;
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
-    bool m_reopen = false; // an Open that failed: the next statement tries again
+    bool m_reopen = false;       // an Open that failed: the next statement tries again
+    bool m_openedByOpen = false; // by Open(), which chooses the engine each time
     QHash<QString, sqlite3_stmt*> m_statements;
     ResultSet m_result;
     bool m_resultOpen = false;

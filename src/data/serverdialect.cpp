@@ -3,8 +3,10 @@
 #include "data/databaseerror.h"
 #include "data/schema.h"
 
+#include <algorithm>
 #include <optional>
 #include <QChar>
+#include <QRegularExpression>
 #include <QStringList>
 #include <vector>
 
@@ -407,12 +409,20 @@ private:
         if (peek().is("group")) {
             next();
             expect("by");
+            // Groups of a text column are its folded texts, as on the file. Which spelling a bare column of such a
+            // group shows the two engines answer differently: only aggregates may stand beside it.
+            static const QRegularExpression aggregate(QStringLiteral(R"(^(min|max|count|sum|avg)\s*\()"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            const bool onlyAggregates = std::all_of(items.begin(), items.end(),
+                                                    [](const QString& item) { return aggregate.match(item).hasMatch(); });
             QStringList keys;
             do {
                 const Expr key = expression();
-                if (key.type == Expr::Type::TextColumn || key.folded)
+                if ((key.type == Expr::Type::TextColumn || key.folded) && !onlyAggregates)
                     refuse(QStringLiteral("grouping by a text column groups by letter case on the server"));
-                keys << key.sql;
+                keys << (key.type == Expr::Type::TextColumn || key.folded
+                             ? QStringLiteral("%1(%2) COLLATE \"C\"").arg(ServerFoldFunction, key.sql)
+                             : key.sql);
             } while (acceptSymbol(","));
             out << QStringLiteral("group by") << keys.join(QStringLiteral(", "));
             if (accept("having"))

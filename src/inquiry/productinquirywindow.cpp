@@ -215,13 +215,10 @@ ProductInquiryWindow::ProductInquiryWindow(QWidget* parent)
 void ProductInquiryWindow::loadFills()
 {
     // Each name once, ascending, spelt as its first stored row has it: names that differ only in letter case
-    // are one. A row stands for its name when no earlier row has it, which both engines answer alike (grouping
-    // by a text column would keep letter case apart on the server).
+    // are one. The first row of each name comes from the name's index, which holds the IDs in order.
     fillComboEntries(cmbProduct, db(),
-                     QStringLiteral("select * from product_table where Prod_Name is not null and not exists "
-                                    "(select * from product_table earlier where earlier.Prod_Name = "
-                                    "product_table.Prod_Name and earlier.ID < product_table.ID) "
-                                    "order by Prod_Name"),
+                     QStringLiteral("select * from product_table where ID in (select min(ID) from product_table "
+                                    "where Prod_Name is not null group by Prod_Name) order by Prod_Name"),
                      QStringLiteral("Prod_Name"));
 }
 

@@ -215,6 +215,12 @@ private slots:
         QTest::newRow("limit") << "select ID from classification_table where classification = ? limit 1"
                                << "select id from classification_table where inv_fold(classification) COLLATE \"C\" "
                                   "= inv_fold($1) limit 1";
+        QTest::newRow("grouping a text column beside aggregates only")
+            << "select * from product_table where ID in (select min(ID) from product_table where Prod_Name is not "
+               "null group by Prod_Name) order by Prod_Name"
+            << "select * from product_table where id IN (select min(id) from product_table where prod_name IS NOT "
+               "NULL group by inv_fold(prod_name) COLLATE \"C\") order by inv_fold(prod_name) COLLATE \"C\" NULLS "
+               "FIRST, product_table.id";
         QTest::newRow("a save's locking read")
             << "select qty, critical_level from product_table where ID = ? for update"
             << "select qty, critical_level from product_table where id = $1 for update";
