@@ -170,6 +170,8 @@ private slots:
     void clickWhileLockedShowsNoBoxAndWaitsOnce()
     {
         QFETCH(QString, window);
+        if (t->onServer())
+            QSKIP("the other program here is a second SQLite connection holding the file locked");
         const WindowCase c = windowCase(window);
         seed(c, 2);
         std::unique_ptr<RecordMaintenanceWindow> w = c.make();
