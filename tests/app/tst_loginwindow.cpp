@@ -304,7 +304,9 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("Database Error"));
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Critical);
-        QVERIFY2(boxes.shown().first().text.contains("no such table"), qPrintable(boxes.shown().first().text));
+        // The engine's own words for the missing table.
+        const QString missing = t.onServer() ? "relation \"security_tbl\" does not exist" : "no such table";
+        QVERIFY2(boxes.shown().first().text.contains(missing), qPrintable(boxes.shown().first().text));
         QVERIFY(!boxes.shown().first().text.contains("s3cret"));
         QVERIFY(w.isVisible());
         QVERIFY(!w.mainWindow());

@@ -403,8 +403,13 @@ private slots:
     void loadOutOfMemoryIsReported()
     {
         TestDatabase t;
-        // The load reads every customer name for the name box's entries (the list reads only the rows in view).
-        t.db().Execute("INSERT INTO customer_table (customer_name) VALUES (printf('%.*c', 20000000, 'x'))");
+        // The load reads every customer name for the name box's entries (the list reads only the rows in view):
+        // 20 MB of them, in names each small enough for the server's index on the names.
+        const QString name(160000, u'x');
+        t.db().transaction([&] {
+            for (int i = 0; i < 125; ++i)
+                t.db().Execute("INSERT INTO customer_table (customer_name) VALUES (?)", {QString::number(i) + name});
+        });
         MainWindow w;
         w.show();
         MessageRecorder messages;

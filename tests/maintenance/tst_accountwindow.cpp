@@ -556,6 +556,10 @@ private slots:
         typeInto(w.get(), "txtusername", "Kept");
         typeInto(w.get(), "txtpassword", "kept pw");
         t->db().Execute("BEGIN EXCLUSIVE");
+        // On the server a transaction locks only what it touches; a schema change holds the whole table until it
+        // ends, as the file's exclusive transaction holds the file.
+        if (t->onServer())
+            t->db().Execute("ALTER TABLE security_tbl ADD COLUMN held integer");
         messages.expect();
         click(w.get(), "cmdsave"); // waits out the busy timeout
         t->db().Execute("ROLLBACK");

@@ -35,6 +35,21 @@ const QStringList Customer = {"customer_name", "address", "contact_person", "con
 const QStringList Buttons = {"cmdadd", "CMDEDIT", "cmddelete", "cmdsave", "CMDCANCEL"};
 const QStringList Fields = {"txtcustomername",  "txtaddress",     "txtcontactperson",
                             "txtcontactnumber", "txtcreditlimit", "txtterms"};
+
+// The file that names the database: the SQLite file itself, or on the server the file naming it.
+QString databaseFile(const TestDatabase& t)
+{
+    return t.onServer() ? t.directory() + "/inventory.server" : t.path();
+}
+
+// The first column of a query's rows joined by commas: a list of stored values in one comparison.
+QString joined(TestDatabase& t, const QString& statement)
+{
+    QStringList out;
+    for (const QStringList& row : t.rows(statement))
+        out << row.value(0);
+    return out.join(',');
+}
 } // namespace
 
 class TestCustomerWindow : public QObject
@@ -253,6 +268,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QByteArray, address);
         QFETCH(QString, person);
+        if (t->onServer())
+            QSKIP("the server's text is UTF-8 and refuses other bytes by design");
         const auto storeAddress = [&](const QByteArray& bytes) {
             // Bound as they are, unchecked, as a program that writes Latin-1 stores them.
             t->db().Execute("update customer_table set address = ? where ID = 1", {SqlParam::stored(bytes)});
@@ -429,10 +446,10 @@ private slots:
     void connectionOpensAtTheNextCommand()
     {
         const QString away = t->directory() + "/away.mdb";
-        QVERIFY(QFile::rename(t->path(), away));
+        QVERIFY(QFile::rename(databaseFile(*t), away));
         open();
         QCOMPARE(list()->rowCount(), 0);
-        QVERIFY(QFile::rename(away, t->path()));
+        QVERIFY(QFile::rename(away, databaseFile(*t)));
         MessageRecorder messages;
         typeInto(w.get(), "txtcustomername", "Zeta Traders");
         click(w.get(), "cmdfind");
@@ -504,7 +521,7 @@ private slots:
         QCOMPARE(messages.shown()[0].icon, MessageBox::Icon::Critical);
         QCOMPARE(messages.shown()[1].text, QStringLiteral("Existing Record has been deleted!"));
         QCOMPARE(messages.shown()[1].icon, MessageBox::Icon::Warning);
-        QCOMPARE(t->value("select group_concat(ID) from (select ID from customer_table order by ID)"),
+        QCOMPARE(joined(*t, "select ID from customer_table order by ID"),
                  QStringLiteral("1,3,4"));
         QCOMPARE(listRows(list()).size(), 3);
         QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
@@ -619,7 +636,7 @@ private slots:
 
     void loadWithoutDatabaseStillOpens()
     {
-        QFile::remove(t->path());
+        QVERIFY(QFile::remove(databaseFile(*t)));
         open(); // no message: the load skips what fails
         QCOMPARE(list()->rowCount(), 0);
         QCOMPARE(enabledFlags(w.get(), Buttons), QStringLiteral("TFFFF"));
@@ -717,7 +734,7 @@ private slots:
         }
         click(w.get(), "cmdCustProdRemove");
         QCOMPARE(
-            t->value("select group_concat(Product_Name) from (select Product_Name from Customer_Product order by ID)"),
+            joined(*t, "select Product_Name from Customer_Product order by ID"),
             left);
         QCOMPARE(textOf(w.get(), "cmbCustProd"), QString());
         QCOMPARE(comboEntries(w.get(), "cmbCustProd").join(','), left);

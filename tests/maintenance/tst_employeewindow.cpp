@@ -36,6 +36,15 @@ void hoverFind(QWidget* window)
     QMouseEvent move(QEvent::MouseMove, at, find->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(find, &move);
 }
+
+// The first column of a query's rows joined by commas: a list of stored values in one comparison.
+QString joined(TestDatabase& t, const QString& statement)
+{
+    QStringList out;
+    for (const QStringList& row : t.rows(statement))
+        out << row.value(0);
+    return out.join(',');
+}
 } // namespace
 
 class TestEmployeeWindow : public QObject
@@ -349,7 +358,7 @@ private slots:
         messages.expectYes();
         messages.expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(t->value("select group_concat(employees_name) from employees_table"),
+        QCOMPARE(joined(*t, "select employees_name from employees_table order by ID"),
                  QStringLiteral("Al Burns,Ed Fox"));
         QCOMPARE(comboEntries(w.get(), "txtemployeename"), (QStringList{"Al Burns", "Ed Fox"}));
     }
@@ -420,14 +429,14 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtidclass"), QStringLiteral("3"));
         click(w.get(), "cmdremovechoice");
         click(w.get(), "cmdremovechoice"); // a second "-" removes nothing more
-        QCOMPARE(t->value("select group_concat(position) from position_table"), QStringLiteral("Manager,Clerk"));
+        QCOMPARE(joined(*t, "select position from position_table order by ID"), QStringLiteral("Manager,Clerk"));
         QCOMPARE(comboEntries(w.get(), "cboposition"), (QStringList{"Clerk", "Manager"}));
         QCOMPARE(textOf(w.get(), "cboposition"), QString());
 
         typeInto(w.get(), "txtdepartment", "sales");
         QCOMPARE(textOf(w.get(), "txtdepid"), QStringLiteral("1"));
         click(w.get(), "cmddeldep");
-        QCOMPARE(t->value("select group_concat(department) from department_table"), QStringLiteral("Delivery"));
+        QCOMPARE(joined(*t, "select department from department_table order by ID"), QStringLiteral("Delivery"));
         QCOMPARE(textOf(w.get(), "txtdepartment"), QString());
     }
 
@@ -491,6 +500,10 @@ private slots:
         typeInto(w.get(), "txtemployeename", "Kept Name");
         typeInto(w.get(), "cboposition", "Kept Position");
         t->db().Execute("BEGIN EXCLUSIVE");
+        // On the server a transaction locks only what it touches; a schema change holds the whole table until it
+        // ends, as the file's exclusive transaction holds the file.
+        if (t->onServer())
+            t->db().Execute("ALTER TABLE employees_table ADD COLUMN held integer");
         messages.expect();
         click(w.get(), "cmdsave"); // waits out the busy timeout
         t->db().Execute("ROLLBACK");

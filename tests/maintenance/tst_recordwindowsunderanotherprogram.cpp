@@ -177,14 +177,27 @@ private slots:
         w->show();
         auto* list = control<ListView>(w.get(), "ListView1");
 
-        ForeignConnection other(t->path());
-        QCOMPARE(other.run("BEGIN EXCLUSIVE"), QString());
+        // Another desk holds the table: on the file an exclusive transaction holds the whole file; on the server a
+        // schema change in an open transaction holds the table.
+        std::unique_ptr<ForeignConnection> otherFile;
+        DatabaseConnection otherDesk;
+        if (t->onServer()) {
+            otherDesk.OpenServer(t->conninfo());
+            otherDesk.Execute("BEGIN");
+            otherDesk.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN held integer").arg(c.table));
+        } else {
+            otherFile = std::make_unique<ForeignConnection>(t->path());
+            QCOMPARE(otherFile->run("BEGIN EXCLUSIVE"), QString());
+        }
         MessageRecorder messages;
         QElapsedTimer clock;
         clock.start();
         list->clickRow(1);
         const qint64 took = clock.elapsed();
-        QCOMPARE(other.run("ROLLBACK"), QString());
+        if (t->onServer())
+            otherDesk.Execute("ROLLBACK");
+        else
+            QCOMPARE(otherFile->run("ROLLBACK"), QString());
 
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('\n')));
         // One wait is the busy timeout, 5 s; every lookup waiting again took three times that.

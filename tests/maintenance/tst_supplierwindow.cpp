@@ -23,6 +23,15 @@ QStringList described(const MessageRecorder& messages)
         out << box.text + '|' + box.title + '|' + iconName(box.icon);
     return out;
 }
+
+// The first column of a query's rows joined by commas: a list of stored values in one comparison.
+QString joined(TestDatabase& t, const QString& statement)
+{
+    QStringList out;
+    for (const QStringList& row : t.rows(statement))
+        out << row.value(0);
+    return out.join(',');
+}
 } // namespace
 
 class TestSupplierWindow : public QObject
@@ -265,7 +274,7 @@ private slots:
         QCOMPARE(t->count("productline_tbl"), 4);
         chooseEntry(w.get(), "cboclassification", "Paint");
         click(w.get(), "cmdremovechoice");
-        QCOMPARE(t->value("select group_concat(product_line) from productline_tbl"),
+        QCOMPARE(joined(*t, "select product_line from productline_tbl order by ID"),
                  QStringLiteral("Steel,Fasteners,Glue"));
         QCOMPARE(textOf(w.get(), "cboclassification"), QString());
         QCOMPARE(comboEntries(w.get(), "cboclassification"), (QStringList{"Fasteners", "Glue", "Steel"}));
@@ -328,6 +337,10 @@ private slots:
         typeInto(w.get(), "txtsuppliername", "Kept Co");
         typeInto(w.get(), "txtaddress", "Kept\nAddress");
         t->db().Execute("BEGIN EXCLUSIVE");
+        // On the server a transaction locks only what it touches; a schema change holds the whole table until it
+        // ends, as the file's exclusive transaction holds the file.
+        if (t->onServer())
+            t->db().Execute("ALTER TABLE supplier_table ADD COLUMN held integer");
         messages.expect();
         click(w.get(), "cmdsave"); // waits out the busy timeout
         t->db().Execute("ROLLBACK");
