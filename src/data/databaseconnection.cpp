@@ -92,6 +92,12 @@ struct DatabaseConnection::Server
                                                : QStringLiteral("not connected")),
                                  ConnectionFailure);
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        // A server shutting down or restarting ends the session with a message of its own: for the desk, the
+        // server could not be reached, and the next command connects again.
+        if (state && std::strncmp(state, "57P", 3) == 0)
+            return DatabaseError(QStringLiteral("The database server cannot be reached: %1")
+                                     .arg(primaryMessage(result, conn)),
+                                 ConnectionFailure);
         return DatabaseError(primaryMessage(result, conn), QString::fromLatin1(state ? state : "XX000"));
     }
 };

@@ -268,6 +268,8 @@ private slots:
             QFAIL("the read on a dropped connection succeeded");
         } catch (const DatabaseError& error) {
             QVERIFY2(error.isConnectionLost(), qPrintable(error.sqlState() + " " + error.driverText()));
+            QVERIFY2(error.driverText().startsWith("The database server cannot be reached: "),
+                     qPrintable(error.driverText()));
         }
         db.Query("select count(*) from t");
         QCOMPARE(db.FieldText(0), QString("2"));
