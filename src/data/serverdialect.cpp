@@ -293,7 +293,7 @@ public:
         else if (first.kind == Token::Kind::End)
             refuse(QStringLiteral("no statement"));
         else
-            refuse(QStringLiteral("%1 is SQLite's own").arg(first.text.toUpper()));
+            refuse(QStringLiteral("%1 statements are not translated for the server").arg(first.text.toUpper()));
         if (peek().kind != Token::Kind::End)
             refuse(QStringLiteral("unexpected %1").arg(peek().text));
         return out;
