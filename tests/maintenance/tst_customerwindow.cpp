@@ -43,13 +43,6 @@ QString databaseFile(const TestDatabase& t)
 }
 
 // The first column of a query's rows joined by commas: a list of stored values in one comparison.
-QString joined(TestDatabase& t, const QString& statement)
-{
-    QStringList out;
-    for (const QStringList& row : t.rows(statement))
-        out << row.value(0);
-    return out.join(',');
-}
 } // namespace
 
 class TestCustomerWindow : public QObject
@@ -521,7 +514,7 @@ private slots:
         QCOMPARE(messages.shown()[0].icon, MessageBox::Icon::Critical);
         QCOMPARE(messages.shown()[1].text, QStringLiteral("Existing Record has been deleted!"));
         QCOMPARE(messages.shown()[1].icon, MessageBox::Icon::Warning);
-        QCOMPARE(joined(*t, "select ID from customer_table order by ID"),
+        QCOMPARE(t->joined("select ID from customer_table order by ID"),
                  QStringLiteral("1,3,4"));
         QCOMPARE(listRows(list()).size(), 3);
         QCOMPARE(textOf(w.get(), "TXTID"), QStringLiteral("2"));
@@ -734,7 +727,7 @@ private slots:
         }
         click(w.get(), "cmdCustProdRemove");
         QCOMPARE(
-            joined(*t, "select Product_Name from Customer_Product order by ID"),
+            t->joined("select Product_Name from Customer_Product order by ID"),
             left);
         QCOMPARE(textOf(w.get(), "cmbCustProd"), QString());
         QCOMPARE(comboEntries(w.get(), "cmbCustProd").join(','), left);

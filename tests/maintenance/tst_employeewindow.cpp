@@ -38,13 +38,6 @@ void hoverFind(QWidget* window)
 }
 
 // The first column of a query's rows joined by commas: a list of stored values in one comparison.
-QString joined(TestDatabase& t, const QString& statement)
-{
-    QStringList out;
-    for (const QStringList& row : t.rows(statement))
-        out << row.value(0);
-    return out.join(',');
-}
 } // namespace
 
 class TestEmployeeWindow : public QObject
@@ -358,7 +351,7 @@ private slots:
         messages.expectYes();
         messages.expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(joined(*t, "select employees_name from employees_table order by ID"),
+        QCOMPARE(t->joined("select employees_name from employees_table order by ID"),
                  QStringLiteral("Al Burns,Ed Fox"));
         QCOMPARE(comboEntries(w.get(), "txtemployeename"), (QStringList{"Al Burns", "Ed Fox"}));
     }
@@ -429,14 +422,14 @@ private slots:
         QCOMPARE(textOf(w.get(), "txtidclass"), QStringLiteral("3"));
         click(w.get(), "cmdremovechoice");
         click(w.get(), "cmdremovechoice"); // a second "-" removes nothing more
-        QCOMPARE(joined(*t, "select position from position_table order by ID"), QStringLiteral("Manager,Clerk"));
+        QCOMPARE(t->joined("select position from position_table order by ID"), QStringLiteral("Manager,Clerk"));
         QCOMPARE(comboEntries(w.get(), "cboposition"), (QStringList{"Clerk", "Manager"}));
         QCOMPARE(textOf(w.get(), "cboposition"), QString());
 
         typeInto(w.get(), "txtdepartment", "sales");
         QCOMPARE(textOf(w.get(), "txtdepid"), QStringLiteral("1"));
         click(w.get(), "cmddeldep");
-        QCOMPARE(joined(*t, "select department from department_table order by ID"), QStringLiteral("Delivery"));
+        QCOMPARE(t->joined("select department from department_table order by ID"), QStringLiteral("Delivery"));
         QCOMPARE(textOf(w.get(), "txtdepartment"), QString());
     }
 

@@ -27,13 +27,6 @@ bool rowSelected(ListView* list, int row)
 }
 
 // The first column of a query's rows joined by commas: a list of stored values in one comparison.
-QString joined(TestDatabase& t, const QString& statement)
-{
-    QStringList out;
-    for (const QStringList& row : t.rows(statement))
-        out << row.value(0);
-    return out.join(',');
-}
 } // namespace
 
 class TestListRowFollowing : public QObject
@@ -76,7 +69,7 @@ private slots:
         messages.expectYes();
         messages.expect();
         click(&w, "cmddelete");
-        QCOMPARE(joined(*t, "select ID from customer_table order by ID"),
+        QCOMPARE(t->joined("select ID from customer_table order by ID"),
                  QStringLiteral("1,2"));
     }
 

@@ -25,13 +25,6 @@ QStringList described(const MessageRecorder& messages)
 }
 
 // The first column of a query's rows joined by commas: a list of stored values in one comparison.
-QString joined(TestDatabase& t, const QString& statement)
-{
-    QStringList out;
-    for (const QStringList& row : t.rows(statement))
-        out << row.value(0);
-    return out.join(',');
-}
 } // namespace
 
 class TestSupplierWindow : public QObject
@@ -274,7 +267,7 @@ private slots:
         QCOMPARE(t->count("productline_tbl"), 4);
         chooseEntry(w.get(), "cboclassification", "Paint");
         click(w.get(), "cmdremovechoice");
-        QCOMPARE(joined(*t, "select product_line from productline_tbl order by ID"),
+        QCOMPARE(t->joined("select product_line from productline_tbl order by ID"),
                  QStringLiteral("Steel,Fasteners,Glue"));
         QCOMPARE(textOf(w.get(), "cboclassification"), QString());
         QCOMPARE(comboEntries(w.get(), "cboclassification"), (QStringList{"Fasteners", "Glue", "Steel"}));

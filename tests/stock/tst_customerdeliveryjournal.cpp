@@ -2,7 +2,6 @@
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
-#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -379,13 +378,13 @@ private slots:
             QCOMPARE(textOf(w.get(), "TXTPRODID"), QString());
         }
         typeInto(w.get(), "txtquantity", "3");
-        const QString before = joinedRows(*t, "select qty, status from product_table order by ID");
+        const QString before = t->joined("select qty, status from product_table order by ID");
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("incoming_delivery_table"), how == "saved" ? 4 : 3);
-        QCOMPARE(joinedRows(*t, "select qty, status from product_table order by ID"), before);
+        QCOMPARE(t->joined("select qty, status from product_table order by ID"), before);
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
     }
@@ -540,7 +539,7 @@ private slots:
         messages->expectYes();
         messages->expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(joinedRows(*t, "select ID from incoming_delivery_table order by ID"), QStringLiteral("2,3"));
+        QCOMPARE(t->joined("select ID from incoming_delivery_table order by ID"), QStringLiteral("2,3"));
     }
 
     // A row found of an earlier year makes it the working year until CANCEL.

@@ -2,7 +2,6 @@
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
-#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -237,8 +236,8 @@ private slots:
         QCOMPARE(t->rows("select year_today, dated_on, customer_name, sales_ret_no, qty, article, amount, "
                          "total_amount, reference_dr_ps from customer_return_table where ID = 4"),
                  (QList<QStringList>{{workingYear(), "3/16/2017", "Ann", "SR-5", "2", "Shirt", "2.5", "5", "DR-4"}}));
-        QCOMPARE(joinedRows(*t, "select qty from product_table order by ID"), QStringLiteral("10,0"));
-        QCOMPARE(joinedRows(*t, "select coalesce(status, '-') from product_table order by ID"), QStringLiteral("-,-"));
+        QCOMPARE(t->joined("select qty from product_table order by ID"), QStringLiteral("10,0"));
+        QCOMPARE(t->joined("select coalesce(status, '-') from product_table order by ID"), QStringLiteral("-,-"));
         QCOMPARE(journalIds(), QStringLiteral("2,4,1"));
         for (const char* empty : {"cbocustomername", "txtsalesret", "txtquantity", "cboarticle", "txtamount",
                                   "txttotalAmount", "txtreference"})
@@ -389,7 +388,7 @@ private slots:
         messages->expect();
         click(w.get(), "cmddelete");
         QCOMPARE(messages->texts().last(), QStringLiteral("Existing Record has been deleted!"));
-        QCOMPARE(joinedRows(*t, "select ID from customer_return_table order by ID"), QStringLiteral("1,3"));
+        QCOMPARE(t->joined("select ID from customer_return_table order by ID"), QStringLiteral("1,3"));
         QCOMPARE(journalIds(), QStringLiteral("1"));
         QCOMPARE(textOf(w.get(), "cbocustomername"), QString());
     }

@@ -1,5 +1,4 @@
 #include "data/values.h"
-#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -375,7 +374,7 @@ private slots:
         messages.expect();
         click(w.get(), "cmddelete");
         QCOMPARE(messages.shown().last().text, QStringLiteral("Existing Record has been deleted!"));
-        QCOMPARE(joinedRows(*t, "select ID from product_table order by ID"), QStringLiteral("1,2"));
+        QCOMPARE(t->joined("select ID from product_table order by ID"), QStringLiteral("1,2"));
         QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Nuts"}));
         QCOMPARE(list()->rowCount(), 2);
     }

@@ -1,6 +1,5 @@
 #include "buttoninput.h"
 #include "data/values.h"
-#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -170,7 +169,7 @@ private slots:
         messages->expectYes();
         messages->expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(joinedRows(*t, "select ID from OutGoing_Delivery order by ID"), QStringLiteral("2,3,4"));
+        QCOMPARE(t->joined("select ID from OutGoing_Delivery order by ID"), QStringLiteral("2,3,4"));
         QCOMPARE(t->value("select qty from product_table where ID = 1"), QStringLiteral("17"));
     }
 

@@ -1,5 +1,4 @@
 #include "data/values.h"
-#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -258,7 +257,7 @@ private slots:
         messages->expect();
         messages->expect();
         click(w.get(), "cmdsave");
-        QCOMPARE(joinedRows(*t, "select qty from product_table where ID >= 5 order by ID"), QStringLiteral("3,5,5"));
+        QCOMPARE(t->joined("select qty from product_table where ID >= 5 order by ID"), QStringLiteral("3,5,5"));
     }
 
     // Only choosing an entry (the pop-up, the arrow keys) chooses; a typed category, even one equal to an entry,
@@ -496,7 +495,7 @@ private slots:
         }
         typeInto(w.get(), "txtquantity", "3");
         chooseEntry(w.get(), "cbocheckedby", "Bob");
-        const QString before = joinedRows(*t, "select qty from product_table order by ID");
+        const QString before = t->joined("select qty from product_table order by ID");
         const int journalRows = t->count("OutGoing_Delivery");
         messages->expect();
         click(w.get(), "cmdsave");
@@ -506,7 +505,7 @@ private slots:
         QCOMPARE(messages->shown()[0].title, QStringLiteral("Confirmation"));
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("OutGoing_Delivery"), journalRows);
-        QCOMPARE(joinedRows(*t, "select qty from product_table order by ID"), before);
+        QCOMPARE(t->joined("select qty from product_table order by ID"), before);
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
         QCOMPARE(textOf(w.get(), "cbocheckedby"), QStringLiteral("Bob"));
@@ -707,9 +706,9 @@ private slots:
         click(w.get(), "cmddelete");
         QCOMPARE(messages->shown()[1].text, QStringLiteral("Existing Record has been deleted!"));
         QCOMPARE(messages->shown()[1].icon, Icon::Warning);
-        QCOMPARE(joinedRows(*t, "select ID from OutGoing_Delivery order by ID"), QStringLiteral("2"));
+        QCOMPARE(t->joined("select ID from OutGoing_Delivery order by ID"), QStringLiteral("2"));
         QCOMPARE(listRows(journal()).size(), 1);
-        QCOMPARE(joinedRows(*t, "select qty from product_table order by ID"), QStringLiteral("100,10,7,20"));
+        QCOMPARE(t->joined("select qty from product_table order by ID"), QStringLiteral("100,10,7,20"));
         QCOMPARE(stockColumn(11), QStringLiteral("4,2,3")); // not reloaded
         QCOMPARE(textOf(w.get(), "cbosuppliername"), QString());
         QCOMPARE(textOf(w.get(), "lblyear"), QStringLiteral("2015"));

@@ -1,7 +1,6 @@
 #include "app/windowcatalog.h"
 #include "buttoninput.h"
 #include "data/values.h"
-#include "joinedrows.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
@@ -372,14 +371,14 @@ private slots:
                                              : "update product_table set article = 'Bolt' where ID = 2");
         }
         typeInto(w.get(), "txtquantity", "3");
-        const QString before = joinedRows(*t, "select qty, status from product_table order by ID");
+        const QString before = t->joined("select qty, status from product_table order by ID");
         const int rows = t->count("supplier_delivery_table");
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(messages->texts(), QStringList{message});
         QCOMPARE(messages->shown()[0].icon, Icon::Warning);
         QCOMPARE(t->count("supplier_delivery_table"), rows);
-        QCOMPARE(joinedRows(*t, "select qty, status from product_table order by ID"), before);
+        QCOMPARE(t->joined("select qty, status from product_table order by ID"), before);
         QCOMPARE(flags(w.get(), Buttons), QStringLiteral("FFTT"));
         QCOMPARE(textOf(w.get(), "txtquantity"), QStringLiteral("3"));
     }
@@ -542,7 +541,7 @@ private slots:
         messages->expectYes();
         messages->expect();
         click(w.get(), "cmddelete");
-        QCOMPARE(joinedRows(*t, "select ID from supplier_delivery_table order by ID"), QStringLiteral("2,3"));
+        QCOMPARE(t->joined("select ID from supplier_delivery_table order by ID"), QStringLiteral("2,3"));
     }
 
     void findWithoutResult()

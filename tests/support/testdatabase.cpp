@@ -67,6 +67,14 @@ QList<QStringList> TestDatabase::rows(const QString& statement, const SqlParams&
     return out;
 }
 
+QString TestDatabase::joined(const QString& statement, const SqlParams& params)
+{
+    QStringList out;
+    for (const QStringList& row : rows(statement, params))
+        out << row.join('|');
+    return out.join(',');
+}
+
 QString TestDatabase::value(const QString& statement, const SqlParams& params)
 {
     const QList<QStringList> all = rows(statement, params);

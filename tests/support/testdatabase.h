@@ -27,6 +27,9 @@ public:
     qint64 insert(const QString& table, const QStringList& columns, const QStringList& values);
     // Every row of a query as texts (NULL as "<NULL>"), for comparisons.
     QList<QStringList> rows(const QString& statement, const SqlParams& params = {});
+    // A query's rows as one text: each row's cells joined by '|', the rows by ',' (NULL as "<NULL>"), in the query's
+    // own order. Compares stored columns on both engines; the server has no group_concat.
+    QString joined(const QString& statement, const SqlParams& params = {});
     // One value of the first row of a query, or "<none>" when there is no row.
     QString value(const QString& statement, const SqlParams& params = {});
     int count(const QString& table);
