@@ -98,7 +98,24 @@ struct DatabaseConnection::Server
             return DatabaseError(QStringLiteral("The database server cannot be reached: %1")
                                      .arg(primaryMessage(result, conn)),
                                  ConnectionFailure);
+        if (state && std::strcmp(state, "54000") == 0)
+            if (const char* index = PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME))
+                if (const IndexedColumns indexed = indexedColumns(QString::fromUtf8(index)); !indexed.table.isEmpty())
+                    return textTooLongToIndex(indexed, QString::fromLatin1(state));
         return DatabaseError(primaryMessage(result, conn), QString::fromLatin1(state ? state : "XX000"));
+    }
+    // The server keeps each index entry within a third of a page, where the file has no limit: a text the
+    // program's indexes cannot hold is named for the user, not by the index's name.
+    static DatabaseError textTooLongToIndex(const IndexedColumns& indexed, const QString& state)
+    {
+        const QString what =
+            indexed.columns.size() == 1
+                ? QStringLiteral("The text of %1 in %2 is").arg(indexed.columns.first(), indexed.table)
+                : QStringLiteral("The texts of %1 in %2 are together")
+                      .arg(indexed.columns.join(QStringLiteral(", ")), indexed.table);
+        return DatabaseError(what + QStringLiteral(" too long for the database server: its index holds at most about "
+                                                   "2,700 bytes. Nothing was saved."),
+                             state);
     }
 };
 

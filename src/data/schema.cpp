@@ -417,6 +417,14 @@ QStringList schemaStatements()
     return statements;
 }
 
+IndexedColumns indexedColumns(const QString& name)
+{
+    for (const IndexDefinition& index : indexDefinitions())
+        if (indexName(index).compare(name, Qt::CaseInsensitive) == 0)
+            return {index.table, index.columns};
+    return {};
+}
+
 QStringList serverSchemaStatements()
 {
     QStringList statements{serverFoldFunctionStatement()};

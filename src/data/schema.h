@@ -23,6 +23,15 @@ const std::vector<TableDefinition>& tableDefinitions();
 // the table's name; empty for a table that is not one of them. Its order is the order the rows were stored in.
 QString keyColumnOf(const QString& table);
 
+// The table and columns of one of the program's indexes, by its name (letter case ignored), as the definitions
+// spell them; an empty table for any other name.
+struct IndexedColumns
+{
+    QString table;
+    QStringList columns;
+};
+IndexedColumns indexedColumns(const QString& indexName);
+
 // CREATE TABLE and CREATE INDEX statements for a new database.
 QStringList schemaStatements();
 

@@ -1,5 +1,6 @@
 #include "data/databaseconnection.h"
 #include "data/programdirectory.h"
+#include "data/schema.h"
 #include "testmain.h"
 #include "testserver.h"
 
@@ -7,6 +8,7 @@
 #include <libpq-fe.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -213,6 +215,49 @@ private slots:
         }));
         db.Query("select count(*) from t where a = 'changed'");
         QCOMPARE(db.FieldText(0), QString("0"));
+    }
+
+    // The server's index holds about 2,700 bytes of an entry; the file has no such limit. A longer text (random, so
+    // that it does not compress) is refused by name, and the save it was part of writes nothing.
+    void aTextTooLongForTheServersIndexIsNamed_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one column") << "update customer_table set customer_name = ?"
+                                    << "The text of customer_name in customer_table is too long for the database "
+                                       "server: its index holds at most about 2,700 bytes. Nothing was saved.";
+        QTest::newRow("an index of three") << "update product_table set Prod_Sub_Asmbly = ?"
+                                           << "The texts of Prod_Name, Prod_Sub_Name, Prod_Sub_Asmbly in product_table "
+                                              "are together too long for the database server: its index holds at most "
+                                              "about 2,700 bytes. Nothing was saved.";
+    }
+    void aTextTooLongForTheServersIndexIsNamed()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, message);
+        TestServerDatabase inventory;
+        DatabaseConnection db;
+        db.OpenServer(inventory.conninfo(), true);
+        createSchema(db);
+        db.Execute("insert into customer_table (customer_name) values ('Ann')");
+        db.Execute("insert into product_table (Prod_Name, code) values ('Bolt', 'B-1')");
+        QString text;
+        for (int i = 0; i < 1500; ++i)
+            text += QString::number(QRandomGenerator::global()->bounded(256), 16).rightJustified(2, '0');
+        try {
+            db.transaction([&] {
+                db.Execute("insert into customer_table (customer_name) values ('Bo')");
+                db.Execute(statement, {text});
+            });
+            QFAIL("the long text was saved");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.driverText(), message);
+            QCOMPARE(error.sqlState(), QString("54000"));
+        }
+        db.Query("select count(*) from customer_table");
+        QCOMPARE(db.FieldText(0), QString("1"));
+        // Shorter, it is saved.
+        db.Execute(statement, {text.left(2000)});
     }
 
     // Two desks that each lock what the other wants next: the server ends one transaction, which runs again after
