@@ -10,7 +10,7 @@ TestDatabase::TestDatabase() : m_db(std::make_unique<DatabaseConnection>())
     if (!m_dir.isValid())
         qFatal("cannot make a temporary directory");
     if (testServerWanted()) {
-        m_server = std::make_unique<TestServerDatabase>();
+        m_server = std::make_unique<TestServerDatabase>(TestServerDatabase::Contents::InventoryTables);
         QFile settings(m_dir.path() + QStringLiteral("/inventory.server"));
         if (!settings.open(QIODevice::WriteOnly) || settings.write(m_server->conninfo().toUtf8() + '\n') < 0)
             qFatal("cannot write inventory.server");
@@ -18,8 +18,8 @@ TestDatabase::TestDatabase() : m_db(std::make_unique<DatabaseConnection>())
         m_db->OpenServer(m_server->conninfo(), true);
     } else {
         m_db->OpenFile(path(), true);
+        createSchema(*m_db);
     }
-    createSchema(*m_db);
     setProgramDirectoryOverride(m_dir.path());
 }
 

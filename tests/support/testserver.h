@@ -13,7 +13,12 @@ QString testServerConninfo();
 class TestServerDatabase
 {
 public:
-    TestServerDatabase();
+    enum class Contents
+    {
+        Empty,
+        InventoryTables // every table and index of the program, no rows
+    };
+    explicit TestServerDatabase(Contents contents = Contents::Empty);
     ~TestServerDatabase();
     TestServerDatabase(const TestServerDatabase&) = delete;
     TestServerDatabase& operator=(const TestServerDatabase&) = delete;
