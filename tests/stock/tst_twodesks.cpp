@@ -1,7 +1,7 @@
 // Two desks on one stock row do not overwrite each other: one issues stock in Out-Going while the other edits or
 // deletes the same row in In-Coming. Each desk is a process of its own running the whole program (login, main
 // window, menu, the window's buttons and boxes); the test drives both one step at a time, so each interleaving is
-// exact and the same on every run, and then reads what the database holds.
+// exact and repeatable, and then reads what the database holds.
 //
 // What the program does, and each case relies on:
 // - Out-Going's SAVE locks the stock row and reads its quantity inside its own transaction: the issue lowers the
@@ -15,6 +15,7 @@
 #include "data/passwords.h"
 #include "data/programdirectory.h"
 #include "foreignconnection.h"
+#include "messagerecorder.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "testdatabase.h"
@@ -49,24 +50,11 @@ const QByteArray BegunMark = "desk-begun";
 // ---------------------------------------------------------------------------------------------------------------
 // One desk, inside its own process.
 
-const char* iconText(MessageBox::Icon icon)
-{
-    switch (icon) {
-    case MessageBox::Icon::Information:
-        return "information";
-    case MessageBox::Icon::Warning:
-        return "warning";
-    case MessageBox::Icon::Critical:
-        return "critical";
-    }
-    return "?";
-}
-
 // A box as the test compares it: "icon: title: text", the icon marked with "?" for a question.
 QString boxText(const MessageBox::Shown& box)
 {
     const QString question = box.buttons == MessageBox::Buttons::YesNo ? QStringLiteral("?") : QString();
-    return QStringLiteral("%1%2: %3: %4").arg(QLatin1String(iconText(box.icon)), question, box.title, box.text);
+    return QStringLiteral("%1%2: %3: %4").arg(QLatin1String(iconName(box.icon)), question, box.title, box.text);
 }
 
 int rowOfKey(ListView* list, qint64 key)
@@ -470,6 +458,8 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("outcomes");
 
+        // Out-Going's list still shows the 10 it read at the choice; its issue lowers the 10 stored and leaves the
+        // location In-Coming saved.
         QTest::newRow("location edited between the choice and the issue: both stand")
             << QStringList{"OG chooses R",       "OG lists R at 10",    "IC shows R",       "IC shows qty 10",
                            "IC edits location",  "IC saves -> updated", "OG lists R at 10", "OG types the issue",
@@ -507,21 +497,23 @@ private slots:
                            "IC saves -> updated", "OG types the issue", "OG saves -> gone"}
             << QStringList{outcome(stock(Quantity, "Shelf A", "Washers"), "")};
 
-        // Both SAVEs wait for the third program's lock and run one after the other once it is released.
+        // Both SAVEs wait for the third program's lock and run one after the other once it is released. The issue
+        // first: the count is refused, as In-Coming showed 10. The count first: the issue lowers it to 22.
         QTest::newRow("count and issue saved together")
             << QStringList{"OG chooses R", "OG types the issue", "IC shows R", "IC edits qty",
                            "together: OG saves + IC saves"}
             << QStringList{outcome(stock(Quantity - Issued), OneIssue, "OG issued, IC changed"),
                            outcome(stock(Counted - Issued), OneIssue, "OG issued, IC updated")};
 
-        // The issue first changes the quantity, which In-Coming showed: its location edit is refused, not merged.
+        // The issue first changes the quantity, which In-Coming showed too: its location edit is refused, not merged
+        // over the new quantity. The location first: the issue lowers the quantity under the new location.
         QTest::newRow("location edit and issue saved together")
             << QStringList{"OG chooses R", "OG types the issue", "IC shows R", "IC edits location",
                            "together: OG saves + IC saves"}
             << QStringList{outcome(stock(Quantity - Issued), OneIssue, "OG issued, IC changed"),
                            outcome(stock(Quantity - Issued, "Shelf Z"), OneIssue, "OG issued, IC updated")};
 
-        // The issue saved first keeps its journal row when the stock row then goes.
+        // The issue first keeps its journal row when the stock row then goes; the delete first refuses the issue.
         QTest::newRow("delete and issue saved together")
             << QStringList{"OG chooses R", "OG types the issue", "IC shows R", "together: OG saves + IC deletes R"}
             << QStringList{outcome(OnlyTheOtherRow, OneIssue, "OG issued, IC deleted"),
