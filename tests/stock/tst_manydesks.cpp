@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 constexpr int Desks = 8;
@@ -117,8 +118,10 @@ private slots:
             QProcess& desk = *desks[size_t(d)];
             QVERIFY2(desk.waitForFinished(20 * 60 * 1000), qPrintable(QString("desk %1 did not finish").arg(d)));
             const QString output = QString::fromUtf8(desk.readAllStandardOutput());
-            QVERIFY2(desk.exitCode() == 0, qPrintable(QString("desk %1:\n%2%3").arg(d).arg(
-                                                          output.right(3000), QString::fromUtf8(desk.readAllStandardError()))));
+            // What went wrong, without the movements it saved first.
+            QStringList report = output.split('\n').filter(QRegularExpression("^(?!moved |QWARN)\\S"));
+            report << QString::fromUtf8(desk.readAllStandardError()).split('\n').filter(QRegularExpression("\\S"));
+            QVERIFY2(desk.exitCode() == 0, qPrintable(QString("desk %1:\n%2").arg(d).arg(report.join('\n').right(3000))));
             int lines = 0;
             for (const QString& line : output.split('\n')) {
                 if (!line.startsWith("moved "))
