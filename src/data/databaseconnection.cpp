@@ -5,6 +5,7 @@
 
 #include "data/schema.h"
 #include "data/serverdialect.h"
+#include "data/textrules.h"
 #include "data/values.h"
 
 #include <cstring>
@@ -817,13 +818,14 @@ bool onlyReads(const char* commandTag)
 namespace {
 // The server cannot read a date text under this desk's regional setting: a read ordered by datekey(column) first
 // runs in the rest of its order with the column's text added, then this desk orders it by date, keeping that order
-// among equal dates, as the file does. Kept for the small row sets such orders are written for (one category's
-// stock). False when the statement is not ordered so.
+// among equal dates, as the file does. An order by coalesce(stored, datekey(column)) reads the stored key too and
+// parses only where it is NULL (data/textrules.h's stored date keys). False when the statement is not ordered so.
 bool readInDateOrder(DatabaseConnection& db, const QString& statement, const SqlParams& params,
                      const std::function<void(const RowReader&)>& onRow)
 {
     static const QRegularExpression dateOrder(
-        QStringLiteral(R"re(\border\s+by\s+datekey\s*\(\s*"?(\w+)"?\s*\)(\s*,)?)re"),
+        QStringLiteral(R"re(\border\s+by\s+(?:coalesce\s*\(\s*"?(\w+)"?\s*,\s*datekey\s*\(\s*"?(\w+)"?\s*\)\s*\))re"
+                       R"re(|datekey\s*\(\s*"?(\w+)"?\s*\))(\s*,)?)re"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression from(QStringLiteral(R"(\s+from\s)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression select(QStringLiteral(R"(\bselect\b)"), QRegularExpression::CaseInsensitiveOption);
@@ -831,13 +833,17 @@ bool readInDateOrder(DatabaseConnection& db, const QString& statement, const Sql
     // One SELECT only: the date text is added to its columns, which a statement around it would not see.
     if (!order.hasMatch() || statement.count(select) != 1)
         return false;
+    const QString stored = order.captured(1);
+    const QString column = stored.isEmpty() ? order.captured(3) : order.captured(2);
     QString plain = statement;
     plain.replace(order.capturedStart(), order.capturedLength(),
-                  order.capturedLength(2) > 0 ? QStringLiteral("order by ") : QString());
+                  order.capturedLength(4) > 0 ? QStringLiteral("order by ") : QString());
     const qsizetype fromAt = plain.indexOf(from);
     if (fromAt < 0)
         return false;
-    plain.insert(fromAt, QStringLiteral(", ") + order.captured(1));
+    plain.insert(fromAt,
+                 (stored.isEmpty() ? QString() : QStringLiteral(", ") + stored) + QStringLiteral(", ") + column);
+    const int added = stored.isEmpty() ? 1 : 2;
 
     struct Row
     {
@@ -847,11 +853,12 @@ bool readInDateOrder(DatabaseConnection& db, const QString& statement, const Sql
     std::vector<Row> rows;
     db.readRows(plain, params, [&](const RowReader& reader) {
         const PGresult* read = reader.serverRow();
-        const int columns = PQnfields(read) - 1; // without the date text added above
+        const int columns = PQnfields(read) - added; // without the columns added above
         Row row;
-        const QDateTime date = parseDateText(reader.text(columns));
-        if (!reader.isNull(columns) && date.isValid())
-            row.key = date.date().toJulianDay() * 86'400'000 + date.time().msecsSinceStartOfDay();
+        if (added == 2 && !reader.isNull(columns))
+            row.key = reader.integer(columns);
+        else if (!reader.isNull(columns + added - 1))
+            row.key = dateKey(reader.text(columns + added - 1));
         row.row.reset(PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK));
         std::vector<PGresAttDesc> attributes(size_t(std::max(columns, 0)));
         for (int c = 0; c < columns; ++c)

@@ -412,6 +412,7 @@ QStringList schemaStatements()
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
     }
+    statements << dateKeyTableStatement(false);
     for (const IndexDefinition& index : indexDefinitions())
         statements << createIndexStatement(index);
     return statements;
@@ -437,6 +438,7 @@ QStringList serverSchemaStatements()
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name.toLower(), columns.join(QStringLiteral(", ")));
     }
+    statements << dateKeyTableStatement(true);
     for (const IndexDefinition& index : indexDefinitions())
         statements << createServerIndexStatement(index);
     return statements;
@@ -531,4 +533,36 @@ QStringList addMissingIndexes(DatabaseConnection& db)
         }
     });
     return added;
+}
+
+QString dateKeyTableStatement(bool server)
+{
+    // The date text compares byte for byte: no INVNOCASE here, and the key is a number.
+    return server ? QStringLiteral("CREATE TABLE %1 (product_id bigint primary key, date_text text, date_format text, "
+                                   "date_key bigint)")
+                        .arg(DateKeyTable)
+                  : QStringLiteral("CREATE TABLE \"%1\" (\"product_id\" INTEGER PRIMARY KEY, \"date_text\" TEXT, "
+                                   "\"date_format\" TEXT, \"date_key\" INTEGER)")
+                        .arg(DateKeyTable);
+}
+
+bool hasDateKeyTable(DatabaseConnection& db)
+{
+    bool found = false;
+    db.readRows(onServer(db) ? QStringLiteral("select 1 from information_schema.tables where table_schema = "
+                                              "current_schema() and table_name = ?")
+                             : QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+                {DateKeyTable}, [&](const RowReader&) { found = true; });
+    return found;
+}
+
+bool addDateKeyTable(DatabaseConnection& db)
+{
+    // A read first: a database that has the table takes no write lock for it.
+    if (hasDateKeyTable(db))
+        return false;
+    // One statement, inside the caller's transaction or on its own; another desk may just have made it.
+    db.Execute(dateKeyTableStatement(onServer(db))
+                   .replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS ")));
+    return true;
 }

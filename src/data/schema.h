@@ -32,7 +32,7 @@ struct IndexedColumns
 };
 IndexedColumns indexedColumns(const QString& indexName);
 
-// CREATE TABLE and CREATE INDEX statements for a new database.
+// CREATE TABLE and CREATE INDEX statements for a new database, the table of stored date keys among them.
 QStringList schemaStatements();
 
 // The same for a PostgreSQL server, in its own dialect: the case-folding function inv_fold first, then each table
@@ -52,3 +52,11 @@ QStringList schemaProblems(DatabaseConnection& db);
 
 // Creates, in one transaction, each index of the definitions that the file lacks; returns their names.
 QStringList addMissingIndexes(DatabaseConnection& db);
+
+// The table of stored date keys (data/textrules.h), on the connection's engine: one row per stock row's ID. Not one
+// of the definitions' tables: what it holds is derived from product_table and is only ever read where it still
+// matches it, so a database without it, or with keys gone stale, lacks nothing but speed.
+QString dateKeyTableStatement(bool server);
+bool hasDateKeyTable(DatabaseConnection& db);
+// Creates the table when the database lacks it (one made before it), in one statement; true when it did.
+bool addDateKeyTable(DatabaseConnection& db);

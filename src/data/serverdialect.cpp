@@ -187,6 +187,7 @@ struct Expr
     bool boolean = false;  // a comparison or logical value: SQLite gives it as 1 or 0
     bool compound = false; // an operator at its top: parenthesised when it becomes an operand
     bool folded = false;   // COLLATE INVNOCASE written on it
+    bool exact = false;    // COLLATE BINARY written on it: compared byte for byte, whatever the other side
 };
 
 const TableDefinition* programTable(const QString& name)
@@ -893,7 +894,9 @@ private:
             const Expr right = additive();
             const QString sqlOp = QLatin1String(op) == QLatin1String("==") ? QStringLiteral("=") : QLatin1String(op);
             Expr result;
-            if (isText(left))
+            if (left.exact || right.exact) // SQLite takes an explicit collation over a column's own
+                result = logical(operand(left) + QLatin1Char(' ') + sqlOp + QLatin1Char(' ') + operand(right));
+            else if (isText(left))
                 result = logical(foldedColumn(left) + QLatin1Char(' ') + sqlOp + QLatin1Char(' ') + foldedOther(right));
             else if (isText(right))
                 result = logical(foldedOther(left) + QLatin1Char(' ') + sqlOp + QLatin1Char(' ') + foldedColumn(right));
@@ -1078,6 +1081,15 @@ private:
             if (peek().is("collate")) {
                 next();
                 const Token& c = next();
+                if (c.text.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) {
+                    // Byte for byte: the server's "C" collation, no folding.
+                    e.sql = operand(e) + QStringLiteral(" COLLATE \"C\"");
+                    e.type = Expr::Type::Other;
+                    e.folded = false;
+                    e.exact = true;
+                    e.compound = false;
+                    continue;
+                }
                 if (c.text.compare(QLatin1String("INVNOCASE"), Qt::CaseInsensitive) != 0)
                     refuse(QStringLiteral("the collation %1").arg(c.text));
                 e.folded = true;

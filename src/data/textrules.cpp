@@ -4,7 +4,9 @@
 
 #include "data/values.h"
 
+#include <limits>
 #include <QChar>
+#include <QTimeZone>
 #include <sqlite3.h>
 
 namespace {
@@ -150,12 +152,12 @@ void dateKeyFunction(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QDateTime value = parseDateText(QString::fromUtf8(text, sqlite3_value_bytes(argv[0])));
-    if (!value.isValid()) {
+    const std::optional<qint64> key = dateKey(QString::fromUtf8(text, sqlite3_value_bytes(argv[0])));
+    if (!key) {
         sqlite3_result_null(context);
         return;
     }
-    sqlite3_result_int64(context, value.date().toJulianDay() * 86'400'000 + value.time().msecsSinceStartOfDay());
+    sqlite3_result_int64(context, *key);
 }
 
 // The smallest code point above c whose folded form is above c too, or 0 when there is none.
@@ -223,4 +225,114 @@ void registerTextRules(sqlite3* db)
     // Not deterministic: the key follows the regional settings of the moment.
     sqlite3_create_function_v2(db, DateKeyFunction.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                                dateKeyFunction, nullptr, nullptr, nullptr);
+}
+
+std::optional<qint64> dateKey(const QString& text)
+{
+    const QDateTime value = parseDateText(text);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.date().toJulianDay() * 86'400'000 + value.time().msecsSinceStartOfDay();
+}
+
+QString dateKeySetting()
+{
+    const QLocale locale;
+    return QStringLiteral("%1|%2|%3|%4|Qt %5")
+        .arg(locale.name(), shortDateFormat(locale), locale.timeFormat(QLocale::LongFormat),
+             QString::fromUtf8(QTimeZone::systemTimeZoneId()), QString::fromLatin1(qVersion()));
+}
+
+namespace {
+
+// A stock row's stored key, joined where it counts: the same ID, the same date text byte for byte, the same setting.
+const QString StoredKeyJoin = QStringLiteral("left join %1 on product_id = ID and date_text = DatenTime COLLATE BINARY "
+                                             "and date_format = ?")
+                                  .arg(DateKeyTable);
+
+// Rows written or read per statement while storing keys.
+constexpr int KeysPerStep = 200;
+constexpr int RowsPerRead = 20000;
+
+QString repeated(const QString& item, int times)
+{
+    QStringList items;
+    for (int i = 0; i < times; ++i)
+        items << item;
+    return items.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString productsByDate(const QString& condition)
+{
+    return QStringLiteral("select * from product_table %1 where %2 order by coalesce(date_key, %3(DatenTime)), ID")
+        .arg(StoredKeyJoin, condition, DateKeyFunction);
+}
+
+qint64 storeDateKeys(DatabaseConnection& db, const QString& condition, const SqlParams& params)
+{
+    const QString setting = dateKeySetting();
+    const QString read =
+        QStringLiteral("select ID, DatenTime from product_table %1 where product_id is null and DatenTime is not null "
+                       "and ID > ?%2 order by ID limit %3")
+            .arg(StoredKeyJoin, condition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(condition))
+            .arg(RowsPerRead);
+    qint64 stored = 0;
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        struct Row
+        {
+            qint64 id;
+            QByteArray text;
+        };
+        std::vector<Row> rows;
+        SqlParams readParams{setting, after};
+        readParams.insert(readParams.end(), params.begin(), params.end());
+        // Read first, then write: a server's connection streams one statement's rows at a time.
+        db.readRows(read, readParams, [&](const RowReader& row) {
+            rows.push_back({row.integer(0), row.utf8(1).toByteArray()});
+        });
+        for (size_t first = 0; first < rows.size(); first += KeysPerStep) {
+            const int count = int(std::min<size_t>(KeysPerStep, rows.size() - first));
+            SqlParams ids, values;
+            for (int i = 0; i < count; ++i) {
+                const Row& row = rows[first + size_t(i)];
+                const std::optional<qint64> key = dateKey(QString::fromUtf8(row.text));
+                ids.emplace_back(row.id);
+                values.emplace_back(row.id);
+                values.push_back(SqlParam::stored(row.text));
+                values.emplace_back(setting);
+                values.push_back(key ? SqlParam(*key) : SqlParam::null());
+            }
+            // A key stored under another setting or for another text gives way.
+            db.Execute(QStringLiteral("delete from %1 where product_id in (%2)")
+                           .arg(DateKeyTable, repeated(QStringLiteral("?"), count)),
+                       ids);
+            db.Execute(QStringLiteral("insert into %1 (product_id, date_text, date_format, date_key) values %2")
+                           .arg(DateKeyTable, repeated(QStringLiteral("(?, ?, ?, ?)"), count)),
+                       values);
+        }
+        stored += qint64(rows.size());
+        if (rows.size() < size_t(RowsPerRead))
+            return stored;
+        after = rows.back().id;
+    }
+}
+
+qint64 rowsWithoutDateKey(DatabaseConnection& db)
+{
+    qint64 missing = 0;
+    db.readRows(
+        QStringLiteral("select count(*) from product_table %1 where product_id is null and DatenTime is not null")
+            .arg(StoredKeyJoin),
+        {dateKeySetting()}, [&](const RowReader& row) { missing = row.integer(0); });
+    return missing;
+}
+
+qint64 dropOrphanDateKeys(DatabaseConnection& db)
+{
+    db.Execute(QStringLiteral("delete from %1 where not exists (select 1 from product_table where ID = product_id)")
+                   .arg(DateKeyTable));
+    return db.changes();
 }

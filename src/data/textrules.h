@@ -2,6 +2,7 @@
 
 #include "data/databaseconnection.h"
 
+#include <optional>
 #include <QString>
 
 // The name under which every connection registers the program's text comparison (letter case ignored in every
@@ -25,3 +26,34 @@ PrefixCondition beginsWith(const QString& column, const QString& prefix);
 // regional settings at the time the query runs; NULL for a text that is no such date (NULLs sort first). It cannot
 // back an index, so keep such orderings to small row sets.
 inline const QString DateKeyFunction = QStringLiteral("datekey");
+
+// The number datekey() gives a date text under the regional settings in force; nothing for a text that is no date.
+std::optional<qint64> dateKey(const QString& text);
+
+// Stored date keys. datekey() parses every text each time a query orders by it, which made the largest category's
+// stock slow to list; so the program stores each stock row's key beside it when it saves, in DateKeyTable: the key,
+// the exact date text it was read from and the setting it was read under (dateKeySetting). A stored key counts
+// only while the row's date text and this desk's setting are still those: a row another program wrote or changed,
+// and every row after a change of the regional setting, is parsed as before until its key is stored again. The
+// keys live in a table of their own, not in product_table, so that other programs that write stock rows without
+// naming the columns keep working, and nothing they do can make a key wrong.
+inline const QString DateKeyTable = QStringLiteral("product_datekey");
+
+// What a stored key was read under: the regional settings' name and date and time formats, the time zone (a local
+// time that does not exist reads as no date) and Qt's version (whose locale data the parse uses).
+QString dateKeySetting();
+
+// "select * from product_table ... where CONDITION order by" each row's date read as datekey() reads it (no date
+// first), ties by ID: the stored key where it counts, the parse elsewhere. Its first parameter is dateKeySetting(),
+// the condition's follow. The condition names product_table's columns unqualified.
+QString productsByDate(const QString& condition);
+
+// Stores the keys of the stock rows that have a date text but no key that counts, narrowed by condition (on
+// product_table's columns) when given. Run it inside a transaction. Returns how many it stored.
+qint64 storeDateKeys(DatabaseConnection& db, const QString& condition = {}, const SqlParams& params = {});
+
+// The stock rows that have a date text but no stored key that counts under this desk's setting.
+qint64 rowsWithoutDateKey(DatabaseConnection& db);
+
+// Deletes the stored keys of stock rows that are gone; returns how many.
+qint64 dropOrphanDateKeys(DatabaseConnection& db);

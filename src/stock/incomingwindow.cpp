@@ -1,6 +1,7 @@
 #include "stock/incomingwindow.h"
 
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "maintenance/choicelist.h"
 #include "platform/databaseerrorreport.h"
 #include "platform/datepicker.h"
@@ -119,6 +120,23 @@ void InComingWindow::ClearFields()
         edit->clear();
     if (DateTime->showsNoDate())
         DateTime->setDateTime(QDateTime::currentDateTime());
+}
+
+void InComingWindow::save()
+{
+    const QString category = txtCategory->currentText();
+    const QString dated = fieldText(DateTime);
+    RecordMaintenanceWindow::save();
+    // Only after a save that went through: one refused for a lock must not wait for it a second time. A key not
+    // stored costs the Out-Going list a parse, nothing more.
+    if (state() != State::Idle)
+        return;
+    ignoreErrors([&] {
+        addDateKeyTable(db());
+        db().transaction([&] {
+            storeDateKeys(db(), QStringLiteral("category = ? and DatenTime = ?"), {category, dated});
+        });
+    });
 }
 
 QWidget* InComingWindow::addFocusField() const

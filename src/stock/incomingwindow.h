@@ -35,6 +35,8 @@ public:
     QLineEdit* txtcriticallevel;
 
     void ClearFields() override;
+    // Saves as every record window does, then stores the date key of the stock row written (data/textrules.h).
+    void save() override;
 
 protected:
     std::vector<QWidget*> stateFields() const override;

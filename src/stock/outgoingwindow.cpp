@@ -192,6 +192,8 @@ QWidget* OutGoingWindow::addFocusField() const
 
 void OutGoingWindow::loadFills()
 {
+    // A database made before the program stored date keys gets their table; its rows are parsed until they have keys.
+    ignoreErrors([&] { addDateKeyTable(db()); });
     ignoreErrors([&] { FillStockPanel(); });
     ignoreErrors([&] { FillChoices(); });
     ignoreErrors([&] {
@@ -244,11 +246,9 @@ void OutGoingWindow::FillStockPanel()
 
 void OutGoingWindow::listCategory(const QString& category)
 {
-    // By date received, the stored date texts read as dates: the row received last is listed last.
-    fillRows(ListView2,
-             QStringLiteral("select * from product_table where category = ? order by %1(DatenTime), ID")
-                 .arg(DateKeyFunction),
-             StockColumns, {category});
+    // By date received, the stored date texts read as dates: the row received last is listed last. The keys stored
+    // at each save spare parsing every row's date.
+    fillRows(ListView2, productsByDate(QStringLiteral("category = ?")), StockColumns, {dateKeySetting(), category});
     // A category without rows leaves the hidden fields on a row of some other category.
     m_stockRowChosen = ListView2->rowCount() > 0;
     m_chosenCategory = category;

@@ -315,6 +315,16 @@ private slots:
                                 << "COMMIT";
         QTest::newRow("trailing semicolon") << "select 1;"
                                             << "select 1";
+        QTest::newRow("COLLATE BINARY compares byte for byte")
+            << "select * from product_table where code = ? collate binary"
+            << "select * from product_table where code = $1 COLLATE \"C\"";
+        // The Out-Going list's read of stored date keys, as readInDateOrder passes it on (data/textrules.h).
+        QTest::newRow("stored date keys joined")
+            << "select ID, date_key, DatenTime from product_table left join product_datekey on product_id = ID and "
+               "date_text = DatenTime COLLATE BINARY and date_format = ? where category = ? order by ID"
+            << "select id, date_key, datentime from product_table left join product_datekey on product_id = id and "
+               "date_text = datentime COLLATE \"C\" and date_format = $1 where inv_fold(category) COLLATE \"C\" = "
+               "inv_fold($2) order by id";
     }
     void translates()
     {

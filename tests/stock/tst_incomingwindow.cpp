@@ -1,3 +1,4 @@
+#include "data/textrules.h"
 #include "data/values.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
@@ -147,6 +148,12 @@ private slots:
                                  "<NULL>", "<NULL>", "<NULL>", "<NULL>", "<NULL>"},
                                 {"B-1", "6", "on going", "5/6/2024 2:05:09 PM", "2.50", "Able Co", "INV9", "<NULL>",
                                  "<NULL>", "<NULL>", "<NULL>", "<NULL>", "<NULL>"}}));
+        // Each receipt stores the key of its date, which Out-Going's list then reads instead of parsing the text.
+        QCOMPARE(
+            t->joined("select product_id, date_text, date_key from product_datekey where date_format = ? order by "
+                      "product_id",
+                      {dateKeySetting()}),
+            QStringLiteral("4|5/6/2024 2:05:09 PM|%1,5|5/6/2024 2:05:09 PM|%1").arg(*dateKey("5/6/2024 2:05:09 PM")));
         QCOMPARE(t->value("select qty from product_table where ID = 1"), QStringLiteral("10"));
         // What SAVE clears and what it keeps for the next receipt.
         for (const char* cleared : {"txtcode", "cbosuppliername", "txtsellingprice", "txtqty", "txtinvoiceno"})

@@ -1,3 +1,5 @@
+#include "data/schema.h"
+#include "data/textrules.h"
 #include "data/values.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
@@ -9,7 +11,9 @@
 #include "testmain.h"
 #include "widgethelpers.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using Icon = MessageBox::Icon;
 
@@ -258,6 +262,68 @@ private slots:
         messages->expect();
         click(w.get(), "cmdsave");
         QCOMPARE(t->joined("select qty from product_table where ID >= 5 order by ID"), QStringLiteral("3,5,5"));
+    }
+
+    // The category's rows in the order of their dates as datekey() reads them under the setting in force (no date
+    // first, ties by ID), whether a row's key was stored by the program, is missing (another program wrote the row),
+    // went stale with its text, or was stored under a regional setting changed since.
+    void categoryChoiceListsByDateWithOrWithoutStoredKeys_data()
+    {
+        QTest::addColumn<QLocale>("keyedUnder");
+        QTest::addColumn<QLocale>("listedUnder");
+        QTest::addColumn<QStringList>("texts"); // of the Hinges rows, IDs 5, 6, ...
+        const QLocale us(QLocale::English, QLocale::UnitedStates), germany(QLocale::German, QLocale::Germany);
+        const QStringList usTexts = {
+            "1/10/2026", "1/9/2026 3:00:00 PM",   "not a date",         "1/11/2026", "", "1/9/2026", "12/31/2025",
+            "1/9/2026",  "1/10/2026 12:00:01 AM", "1/9/2026 3:00:00 PM"};
+        const QStringList germanTexts = {"10.01.2026", "09.01.2026",          "1/9/2026",   "11.01.2026 08:00:00",
+                                         "09.01.2026", "31.12.2025 23:59:59", "kein Datum", "10.01.2026"};
+        QTest::newRow("United States") << us << us << usTexts;
+        QTest::newRow("Germany") << germany << germany << germanTexts;
+        QTest::newRow("keys stored in the United States, listed in Germany") << us << germany << usTexts + germanTexts;
+        QTest::newRow("keys stored in Germany, listed in the United States") << germany << us << usTexts + germanTexts;
+    }
+    void categoryChoiceListsByDateWithOrWithoutStoredKeys()
+    {
+        QFETCH(QLocale, keyedUnder);
+        QFETCH(QLocale, listedUnder);
+        QFETCH(QStringList, texts);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+        std::vector<std::pair<qint64, QString>> rows;
+        for (const QString& text : texts)
+            rows.emplace_back(t->insert("product_table", StockColumns, {"Acme", "Hinges", "5", text, "H", "Hinge"}),
+                              text);
+        t->insert("product_table", {"Category"}, {"Hinges"}); // no date at all
+        rows.emplace_back(rows.back().first + 1, QString());
+
+        // The program's saves store the keys of the first rows; another program then writes more rows and changes
+        // the text of one keyed row.
+        QLocale::setDefault(keyedUnder);
+        const qint64 keyedUpTo = rows[rows.size() / 2].first;
+        t->db().transaction([&] { storeDateKeys(t->db(), "ID <= ?", {keyedUpTo}); });
+        QCOMPARE(t->value("select count(*) from product_datekey"), QString::number(keyedUpTo));
+        t->db().Execute("update product_table set DatenTime = ? where ID = 5", {texts.last()});
+        rows[0].second = texts.last();
+
+        QLocale::setDefault(listedUnder);
+        // Some rows are read from their keys, some parsed: the list must not tell them apart.
+        const qint64 unkeyed = rowsWithoutDateKey(t->db());
+        QVERIFY(unkeyed > 1);
+        QVERIFY(keyedUnder != listedUnder || unkeyed < qint64(rows.size()) - 1);
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            const std::optional<qint64> x = a.second.isNull() ? std::nullopt : dateKey(a.second);
+            const std::optional<qint64> y = b.second.isNull() ? std::nullopt : dateKey(b.second);
+            return x < y;
+        });
+        QStringList expected;
+        for (const auto& row : rows)
+            expected << QString::number(row.first);
+        open();
+        click(w.get(), "cmdadd");
+        chooseEntry(w.get(), "txtCategory", "Hinges");
+        QCOMPARE(listColumn(stock(), 11), expected);
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), expected.last());
     }
 
     // Only choosing an entry (the pop-up, the arrow keys) chooses; a typed category, even one equal to an entry,

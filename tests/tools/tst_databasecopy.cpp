@@ -1,5 +1,6 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "testmain.h"
 #include "testserver.h"
 #include "toolrun.h"
@@ -132,6 +133,17 @@ private slots:
         const QString copy = dir.filePath("copy/inventory.mdb");
         QVERIFY(QDir(dir.path()).mkdir("copy"));
         writeAwkwardFile(source, textNoServerTakes, counters);
+        {
+            // Stored date keys, one of them under another setting: the copy carries them as they are.
+            DatabaseConnection db;
+            db.OpenFile(source);
+            for (const char* text : {"1/9/2026 3:00:00 PM", "not a date"})
+                db.Execute(QStringLiteral("INSERT INTO product_table (Category, DatenTime) VALUES ('Hinges', ?)"),
+                           {text});
+            db.transaction([&] { QVERIFY(storeDateKeys(db) > 1); });
+            db.Execute(QStringLiteral("UPDATE product_datekey SET date_format = 'another setting' WHERE product_id = "
+                                      "(SELECT min(product_id) FROM product_datekey)"));
+        }
 
         if (viaServer) {
             const ToolRun there = runInventoryDb({"copy", "--from", source, "--to", server->conninfo()});
@@ -155,6 +167,19 @@ private slots:
         const StoredRows got = storedRows(copied);
         QVERIFY2(expected == got, qPrintable(firstDifference(expected, got)));
         QCOMPARE(expected.at("customer_table").size(), size_t(textNoServerTakes ? 5 : 4));
+        const auto dateKeys = [](DatabaseConnection& db) {
+            std::vector<std::vector<StoredValue>> rows;
+            db.Query(QStringLiteral("SELECT product_id, date_text, date_format, date_key FROM product_datekey ORDER BY "
+                                    "product_id"));
+            for (; !db.AtEnd(); db.MoveNext())
+                rows.push_back({db.FieldValue("product_id"), db.FieldValue("date_text"), db.FieldValue("date_format"),
+                                db.FieldValue("date_key")});
+            db.CloseResult();
+            return rows;
+        };
+        const std::vector<std::vector<StoredValue>> keys = dateKeys(original);
+        QVERIFY(keys.size() > 1);
+        QVERIFY(keys == dateKeys(copied));
 
         QCOMPARE(newCustomerId(copied), nextCustomerId);
         if (server) {

@@ -508,6 +508,60 @@ private slots:
                      name);
     }
 
+    // Stored date keys only spare parsing: rows without one (another program's, a file made before the keys) are a
+    // note of check, never a fault; repair stores them, renews stale ones and drops those of rows gone.
+    void checkNotesAndRepairStoresDateKeys_data()
+    {
+        QTest::addColumn<bool>("withTable"); // false: a file made before the table of keys
+        QTest::newRow("keys missing and stale") << true;
+        QTest::newRow("no table of keys") << false;
+    }
+    void checkNotesAndRepairStoresDateKeys()
+    {
+        QFETCH(bool, withTable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.mdb");
+        {
+            DatabaseConnection db;
+            db.OpenFile(path, true);
+            createSchema(db);
+            for (const char* text : {"1/10/2026", "1/9/2026 3:00:00 PM", "not a date", "12/31/2025"})
+                db.Execute("INSERT INTO product_table (Category, DatenTime) VALUES ('Hinges', ?)", {text});
+            db.Execute("INSERT INTO product_table (Category) VALUES ('Hinges')");
+            db.Execute("INSERT INTO product_datekey (product_id, date_text, date_format, date_key) VALUES "
+                       "(1, '1/10/2026', 'another setting', 1), (2, '1/9/2026 3:00:00 PM', ?, ?), (99, 'x', ?, 3)",
+                       {dateKeySetting(), *dateKey("1/9/2026 3:00:00 PM"), dateKeySetting()});
+            if (!withTable)
+                db.Execute("DROP TABLE product_datekey");
+        }
+        const Run check = runTool({"check", "--file", path});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out));
+        QVERIFY2(
+            check.out.contains(withTable ? "Date keys: 3 stock row(s) without a key" : "Date keys: none stored yet"),
+            qPrintable(check.out));
+
+        const Run repair = runTool({"repair", "--file", path});
+        QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
+        QVERIFY2(repair.out.contains(QStringLiteral("Stored %1 date key(s) under this machine's regional setting; "
+                                                    "dropped %2 of stock rows gone")
+                                         .arg(withTable ? 3 : 4)
+                                         .arg(withTable ? 1 : 0)),
+                 qPrintable(repair.out));
+        QVERIFY2(repair.out.contains("Date keys: ok"), qPrintable(repair.out));
+
+        // Under the tool's setting (its test runs in the United States, as this one does): every key as datekey()
+        // reads the text, NULL for no date; the row without a date has none.
+        DatabaseConnection db;
+        db.OpenFile(path);
+        db.Query("SELECT product_id, date_text, date_key IS datekey(date_text), date_key IS NULL FROM product_datekey "
+                 "ORDER BY product_id");
+        QStringList keys;
+        for (; !db.AtEnd(); db.MoveNext())
+            keys << db.FieldText(0) + ' ' + db.FieldText(1) + ' ' + db.FieldText(2) + db.FieldText(3);
+        QCOMPARE(keys,
+                 QStringList({"1 1/10/2026 10", "2 1/9/2026 3:00:00 PM 10", "3 not a date 11", "4 12/31/2025 10"}));
+    }
+
     // A copy on read-only media can be checked; repairing it is refused in one line.
     void checkOpensReadOnly()
     {

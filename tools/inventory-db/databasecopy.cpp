@@ -2,6 +2,7 @@
 
 #include "data/databaseconnection.h"
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "health.h"
 #include "newdatabasefile.h"
 #include "serverdatabase.h"
@@ -246,6 +247,31 @@ void openSource(DatabaseConnection& db, const Place& from)
     db.Execute(QStringLiteral("BEGIN"));
 }
 
+// The stored date keys as the source holds them, byte for byte: they still count wherever they counted there.
+qint64 copyDateKeys(DatabaseConnection& source, DatabaseConnection& target)
+{
+    addDateKeyTable(target);
+    if (!hasDateKeyTable(source))
+        return 0;
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (product_id, date_text, date_format, date_key) VALUES (?, ?, ?, ?)")
+            .arg(DateKeyTable);
+    qint64 rows = 0;
+    source.readRows(QStringLiteral("SELECT product_id, date_text, date_format, date_key FROM %1 ORDER BY product_id")
+                        .arg(DateKeyTable),
+                    {}, [&](const RowReader& row) {
+                        SqlParams values{row.integer(0)};
+                        for (int c = 1; c < 3; ++c)
+                            values.push_back(row.isNull(c) ? SqlParam::null()
+                                                           : SqlParam::stored(row.utf8(c).toByteArray()));
+                        values.push_back(row.isNull(3) ? SqlParam::null() : SqlParam(row.integer(3)));
+                        target.Execute(insert, values);
+                        ++rows;
+                    });
+    printLine(stderr, QStringLiteral("copied %1: %2 rows").arg(DateKeyTable).arg(rows));
+    return rows;
+}
+
 } // namespace
 
 int runCopy(const QString& fromValue, const QString& toValue)
@@ -323,6 +349,7 @@ int runCopy(const QString& fromValue, const QString& toValue)
                 copied.push_back(copyTable(source, target, table));
                 total += copied.back().rows;
             }
+            copyDateKeys(source, target);
             // One sorted build per index is much faster than keeping every index up to date row by row.
             for (const QString& statement : statements)
                 if (!isCreateTable(statement))

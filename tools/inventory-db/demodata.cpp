@@ -3,6 +3,7 @@
 #include "data/databaseconnection.h"
 #include "data/passwords.h"
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "data/values.h"
 #include "serverdatabase.h"
 
@@ -496,6 +497,9 @@ void writeRows(DatabaseConnection& db, int stockRows, quint64 seed, const Accoun
         db.Execute(QStringLiteral("INSERT INTO security_tbl (user_name, password, position) VALUES (?, ?, ?)"),
                    {accounts.logins[i].userName, accounts.hashes[qsizetype(i)], accounts.logins[i].position});
     DemoWriter(db, seed).write(stockRows);
+    // As the program stores them at each save.
+    if (hasDateKeyTable(db))
+        storeDateKeys(db);
 }
 
 } // namespace

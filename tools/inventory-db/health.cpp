@@ -3,6 +3,7 @@
 #include "data/databaseconnection.h"
 #include "data/schema.h"
 #include "data/schemaupgrade.h"
+#include "data/textrules.h"
 #include "serverdatabase.h"
 #include "toolerror.h"
 #include "tooloutput.h"
@@ -103,6 +104,46 @@ void requireInventoryServer(DatabaseConnection& db, const QString& where)
                             .arg(where)};
 }
 
+// Stored date keys only spare the Out-Going list parsing dates: rows without one are a note, never a fault.
+void printDateKeyNote(DatabaseConnection& db)
+{
+    try {
+        if (!hasDateKeyTable(db)) {
+            printLine(stdout, QStringLiteral("Date keys: none stored yet, the table %1 is missing (a note: the "
+                                             "Out-Going list reads every date; inventory-db repair stores the keys)")
+                                  .arg(DateKeyTable));
+            return;
+        }
+        const qint64 missing = rowsWithoutDateKey(db);
+        if (missing == 0)
+            printLine(stdout, QStringLiteral("Date keys: ok (every stock row's date has its key under this "
+                                             "machine's regional setting)"));
+        else
+            printLine(stdout, QStringLiteral("Date keys: %1 stock row(s) without a key under this machine's regional "
+                                             "setting (a note: the Out-Going list reads their dates each time; "
+                                             "inventory-db repair stores the keys)")
+                                  .arg(missing));
+    } catch (const DatabaseError& e) {
+        printLine(stdout, QStringLiteral("Date keys: cannot be read: %1").arg(oneLine(e.driverText())));
+    }
+}
+
+// Creates the table of date keys where it is missing, drops those of rows gone, stores the missing and stale ones.
+void repairDateKeys(DatabaseConnection& db)
+{
+    if (addDateKeyTable(db))
+        printLine(stdout, QStringLiteral("Added the table %1").arg(DateKeyTable));
+    qint64 dropped = 0, stored = 0;
+    db.transaction([&] {
+        dropped = dropOrphanDateKeys(db);
+        stored = storeDateKeys(db);
+    });
+    printLine(stdout, QStringLiteral("Stored %1 date key(s) under this machine's regional setting; dropped %2 of "
+                                     "stock rows gone")
+                          .arg(stored)
+                          .arg(dropped));
+}
+
 } // namespace
 
 void openForReading(DatabaseConnection& db, const QString& path)
@@ -157,6 +198,7 @@ bool printHealth(DatabaseConnection& db, const QString& path)
     printProblems(QStringLiteral("Tables"), schema,
                   QStringLiteral("ok (all %1 tables with their columns, text comparisons and indexes)")
                       .arg(tableDefinitions().size()));
+    printDateKeyNote(db);
     const bool sound = integrity.isEmpty() && schema.isEmpty();
     printLine(stdout, sound ? QStringLiteral("Result: the database is sound")
                             : QStringLiteral("Result: the database has problems (inventory-db repair mends "
@@ -203,6 +245,7 @@ int repairDatabase(const QString& path)
     const QStringList added = addMissingIndexes(db);
     for (const QString& name : added)
         printLine(stdout, QStringLiteral("Added the missing index %1").arg(name));
+    repairDateKeys(db);
     return printHealth(db, path) ? 0 : ToolError::Failed;
 }
 
@@ -226,5 +269,6 @@ int repairServer(const QString& conninfo)
     const QStringList added = addMissingIndexes(db);
     for (const QString& name : added)
         printLine(stdout, QStringLiteral("Added the missing index %1").arg(name));
+    repairDateKeys(db);
     return printHealth(db, where) ? 0 : ToolError::Failed;
 }
