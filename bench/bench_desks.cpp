@@ -27,6 +27,8 @@ double runDesks(const QString& test, const BenchServer* server)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("INVENTORY_TEST_SERVER_DIR"));
+    // QtTest gives up on a test function after 5 minutes; a loaded machine may take longer.
+    env.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QStringLiteral("3600000"));
     if (server)
         env.insert(QStringLiteral("INVENTORY_TEST_SERVER_DIR"), server->dir());
     process.setProcessEnvironment(env);
@@ -39,7 +41,12 @@ double runDesks(const QString& test, const BenchServer* server)
     const char* expected = server ? "server" : "file";
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !match.hasMatch() ||
         match.captured(2) != QLatin1String(expected)) {
-        std::fprintf(stderr, "%s on the %s failed:\n%s\n", qPrintable(test), expected, qPrintable(output.right(3000)));
+        // Its verdicts, without the desks' warnings.
+        QStringList failures;
+        for (const QString& line : output.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("FAIL!")) || line.startsWith(QLatin1String("Totals")))
+                failures << line;
+        std::printf("tst_manydesks on the %s failed:\n  %s\n", expected, qPrintable(failures.join(QStringLiteral("\n  "))));
         return -1;
     }
     return match.captured(1).toDouble();
@@ -66,23 +73,29 @@ int main(int argc, char** argv)
             return 1;
     }
 
-    std::printf("Medians of %d runs of tst_manydesks: 8 desks, 500 stock movements each; movements per second.\n",
+    std::printf("Medians of the runs of tst_manydesks that passed, of %d on each engine: 8 desks, 500 stock movements\n"
+                "each; movements per second (\"?\": no run passed).\n",
                 options.runs);
+    std::fflush(stdout);
     std::array<std::vector<double>, 2> runs;
     for (int r = 0; r < options.runs; ++r)
         for (const Engine engine : options.engines) {
+            // A failed run is shown and left out of the median.
             const double perSecond = runDesks(test, engine == Engine::Server ? server.get() : nullptr);
-            if (perSecond < 0)
-                return 1;
-            runs[engineIndex(engine)].push_back(perSecond);
+            if (perSecond >= 0)
+                runs[engineIndex(engine)].push_back(perSecond);
         }
     PerEngine<Figure> figure;
     for (const Engine engine : options.engines)
-        figure[engineIndex(engine)] = Figure{median(runs[engineIndex(engine)]), 0};
-    Table table(options);
+        if (!runs[engineIndex(engine)].empty())
+            figure[engineIndex(engine)] = Figure{median(runs[engineIndex(engine)]), 0};
+    Table table(options, "movements per second");
     // No goal is set for it: a figure to compare the engines and to follow from one change to the next.
     table.add(QStringLiteral("eight desks, stock movements per second"), figure, Goal{});
     std::printf("\n");
     table.print();
+    for (const Engine engine : options.engines)
+        if (int(runs[engineIndex(engine)].size()) < options.runs)
+            return 1;
     return 0;
 }

@@ -394,7 +394,7 @@ int parent(const BenchOptions& options)
             return 1;
     }
     const QString year = workingYear();
-    Table table(options);
+    Table table(options, "ms");
     const Goal opening{QStringLiteral("<= 150 ms"), [](const Figure&) { return 150.0; }, true};
     const Goal keystroke = limitOf(QStringLiteral("< 1 ms"), 1);
     for (const int n : options.rows) {

@@ -551,7 +551,7 @@ void Table::addWhere(const QString& what, const PerEngine<Figure>& figures, cons
 
 void Table::print()
 {
-    std::printf("  %-46s %-19s  %-32s %-17s  %s\n", "", "     ms, or MB", "", "   raw read, ms", "ratio to goal");
+    std::printf("  %-46s %19s  %-32s %17s  %s\n", "", m_unit, "", "raw read, ms", "ratio to goal");
     std::printf("  %-46s %9s %9s  %-32s %8s %8s  %6s %6s\n", "what", "file", "server", "goal", "file", "server",
                 "file", "server");
     for (const Row& row : m_rows) {

@@ -173,7 +173,8 @@ Goal commandGoal();
 class Table
 {
 public:
-    explicit Table(const BenchOptions& options) : m_options(options) {}
+    // unit: what the figures count ("ms, or MB").
+    explicit Table(const BenchOptions& options, const char* unit = "ms, or MB") : m_options(options), m_unit(unit) {}
     void add(const QString& what, const PerEngine<Figure>& figures, const Goal& goal);
     // A row shown only where `shown` holds for at least one engine's figure.
     void addWhere(const QString& what, const PerEngine<Figure>& figures, const Goal& goal,
@@ -189,5 +190,6 @@ private:
         Goal goal;
     };
     const BenchOptions& m_options;
+    const char* m_unit;
     std::vector<Row> m_rows;
 };
