@@ -46,7 +46,8 @@ double runDesks(const QString& test, const BenchServer* server)
         for (const QString& line : output.split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("FAIL!")) || line.startsWith(QLatin1String("Totals")))
                 failures << line;
-        std::printf("tst_manydesks on the %s failed:\n  %s\n", expected, qPrintable(failures.join(QStringLiteral("\n  "))));
+        std::printf("tst_manydesks on the %s failed:\n  %s\n", expected,
+                    qPrintable(failures.join(QStringLiteral("\n  "))));
         return -1;
     }
     return match.captured(1).toDouble();

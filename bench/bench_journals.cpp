@@ -222,8 +222,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
             find(
                 w->findChild<ListView*>(QStringLiteral("ListView1")), "byinvoice", [&] { w->invoicePrefill(); },
                 [&] { w->findByInvoice(); },
-                QStringLiteral(
-                    "select ID from incoming_delivery_table where invoice_no = %1 order by invoice_no, ID")
+                QStringLiteral("select ID from incoming_delivery_table where invoice_no = %1 order by invoice_no, ID")
                     .arg(literal(picks.invoice)));
             w->dtdate->setValueText(picks.incomingDate);
             find(
@@ -236,8 +235,7 @@ int child(const QString& what, const QString& kind, const Picks& picks)
             find(
                 r->findChild<ListView*>(QStringLiteral("ListView1")), "bysalesreturn", [&] { r->salesReturnPrefill(); },
                 [&] { r->findBySalesReturn(); },
-                QStringLiteral(
-                    "select ID from customer_return_table where sales_ret_no = %1 order by sales_ret_no, ID")
+                QStringLiteral("select ID from customer_return_table where sales_ret_no = %1 order by sales_ret_no, ID")
                     .arg(literal(picks.salesReturn)));
             r->dtdate->setValueText(picks.returnDate);
             find(
@@ -384,9 +382,10 @@ QString busiest(const QString& path, const QString& table, const QString& column
 
 int parent(const BenchOptions& options)
 {
-    std::printf("Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
-                "figure, on its own engine (SQLite, or libpq over the Unix socket). Offscreen, main window 1600x1000.\n",
-                options.runs);
+    std::printf(
+        "Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
+        "figure, on its own engine (SQLite, or libpq over the Unix socket). Offscreen, main window 1600x1000.\n",
+        options.runs);
     std::unique_ptr<BenchServer> server;
     if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) != options.engines.end()) {
         server = std::make_unique<BenchServer>(options.dir);
@@ -447,8 +446,8 @@ int parent(const BenchOptions& options)
                       pick(run(places, QStringLiteral("open"), kind), QStringLiteral("open")), opening);
 
         const Figures incomingKeys = run(places, QStringLiteral("keys"), WindowKind::customerDelivery);
-        table.add(QStringLiteral("Incoming Deliveries: article keystroke"), pick(incomingKeys, QStringLiteral("article")),
-                  keystroke);
+        table.add(QStringLiteral("Incoming Deliveries: article keystroke"),
+                  pick(incomingKeys, QStringLiteral("article")), keystroke);
         const Figures returnKeys = run(places, QStringLiteral("keys"), WindowKind::customerReturn);
         table.add(QStringLiteral("Customer Return: customer keystroke"), pick(returnKeys, QStringLiteral("customer")),
                   keystroke);
@@ -476,8 +475,8 @@ int parent(const BenchOptions& options)
         const Figures outgoingFinds = run(places, QStringLiteral("finds"), WindowKind::outgoing);
         table.add(QStringLiteral("Out-Going (hidden): find by date"), pick(outgoingFinds, QStringLiteral("bydate")),
                   commandGoal());
-        table.add(QStringLiteral("Out-Going (hidden): category search"),
-                  pick(outgoingFinds, QStringLiteral("search")), commandGoal());
+        table.add(QStringLiteral("Out-Going (hidden): category search"), pick(outgoingFinds, QStringLiteral("search")),
+                  commandGoal());
 
         // The saves write: they run on a copy.
         Scratch scratch(places, server.get());
@@ -488,10 +487,10 @@ int parent(const BenchOptions& options)
             table.add(QStringLiteral("%1: SAVE with its refills").arg(QLatin1String(name)),
                       pick(save, QStringLiteral("save")), commandGoal());
             if (kind != WindowKind::customerReturn)
-                table.add(QStringLiteral("%1: the stock movement").arg(QLatin1String(name)),
-                          pick(save, QStringLiteral("movement")),
-                          {QStringLiteral("<= 2x a bare committed insert"),
-                           [](const Figure& f) { return 2 * f.raw; }, true});
+                table.add(
+                    QStringLiteral("%1: the stock movement").arg(QLatin1String(name)),
+                    pick(save, QStringLiteral("movement")),
+                    {QStringLiteral("<= 2x a bare committed insert"), [](const Figure& f) { return 2 * f.raw; }, true});
         }
         table.print();
     }

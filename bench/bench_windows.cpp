@@ -303,8 +303,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         waitForPaint(watch, 0);
         printFigure(
             "product", elapsedMs(timer),
-            rawReads(
-                {QStringLiteral("select ID from product_table where Prod_Name = %1 order by ID").arg(product)}) +
+            rawReads({QStringLiteral("select ID from product_table where Prod_Name = %1 order by ID").arg(product)}) +
                 rawReads({QStringLiteral("select Prod_Sub_Name from product_table where Prod_Name = %1 order by ID")
                               .arg(product)},
                          true));
@@ -322,11 +321,10 @@ int child(const QString& what, const QString& kind, const QString& category)
         timer.start();
         EntryChoice::of(w->cmbSubAsmbly)->choose(0);
         waitForPaint(watch, paints);
-        printFigure(
-            "subassembly", elapsedMs(timer),
-            rawReads({QStringLiteral("select ID from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
-                                     "and Prod_Sub_Asmbly = %3 order by ID")
-                          .arg(product, sub, assembly)}));
+        printFigure("subassembly", elapsedMs(timer),
+                    rawReads({QStringLiteral("select ID from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
+                                             "and Prod_Sub_Asmbly = %3 order by ID")
+                                  .arg(product, sub, assembly)}));
     } else if (what == QLatin1String("onhand")) {
         openWindow(program, WindowKind::stockOnHand);
         ChildWindow* w = program.active();
@@ -336,9 +334,8 @@ int child(const QString& what, const QString& kind, const QString& category)
             "critical", ms,
             rawReads({QStringLiteral("select ID from product_table where status = 'need to order' order by code")}));
         ms = clickAndPaint(w, QStringLiteral("Command2"), list);
-        printFigure(
-            "onhand", ms,
-            rawReads({QStringLiteral("select ID from product_table where status = 'on going' order by code")}));
+        printFigure("onhand", ms,
+                    rawReads({QStringLiteral("select ID from product_table where status = 'on going' order by code")}));
         w->findChild<QComboBox*>(QStringLiteral("cmbCategory"))->setEditText(category);
         ms = clickAndPaint(w, QStringLiteral("Command1"), list);
         printFigure(
@@ -427,8 +424,7 @@ int parent(const BenchOptions& options)
             if (n > 100000)
                 table.addWhere(QStringLiteral("  beside raw reads of its lists and entry boxes"),
                                pick(figures, QStringLiteral("openreads")),
-                               {QStringLiteral("<= 2x all raw reads"),
-                                [](const Figure& f) { return 2 * f.raw; }, true},
+                               {QStringLiteral("<= 2x all raw reads"), [](const Figure& f) { return 2 * f.raw; }, true},
                                [](const Figure& f) { return f.value > 300 && f.raw > 0; });
             const PerEngine<Figure> p = pick(figures, QStringLiteral("peak"));
             for (size_t e = 0; e < p.size(); ++e)
@@ -466,8 +462,7 @@ int parent(const BenchOptions& options)
         const Figures key = measureInChildren(options, places, {QStringLiteral("keystroke"), QString(), category});
         table.add(QStringLiteral("In-Coming keystroke (stored-value match)"), pick(key, QStringLiteral("keystroke")),
                   limitOf(QStringLiteral("< 1 ms"), 1));
-        const Figures article =
-            measureInChildren(options, places, {QStringLiteral("articlekey"), QString(), category});
+        const Figures article = measureInChildren(options, places, {QStringLiteral("articlekey"), QString(), category});
         table.add(QStringLiteral("older Product keystroke (article lookup)"),
                   pick(article, QStringLiteral("articlekey")), limitOf(QStringLiteral("< 1 ms"), 1));
 
@@ -475,7 +470,8 @@ int parent(const BenchOptions& options)
         // category, item and description, and the largest category is chosen as the product.
         scratch.execute(QStringLiteral("update product_table set Prod_Name = Category, Prod_Sub_Name = Name, "
                                        "Prod_Sub_Asmbly = Description where ID % 2 = 0"));
-        const Figures named = measureInChildren(options, scratch.places(), {QStringLiteral("open"), WindowKind::product});
+        const Figures named =
+            measureInChildren(options, scratch.places(), {QStringLiteral("open"), WindowKind::product});
         table.add(QStringLiteral("open Product, half the rows named"), pick(named, QStringLiteral("open")),
                   openGoal(n));
         const Figures cascade =

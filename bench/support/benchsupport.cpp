@@ -40,7 +40,8 @@ Connection connect(const QString& conninfo)
     Connection conn(PQconnectdb(conninfo.toUtf8().constData()), PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)
         std::fprintf(stderr, "cannot connect to %s: %s", qPrintable(conninfo), PQerrorMessage(conn.get()));
-    PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     return conn;
 }
 
@@ -102,9 +103,9 @@ double serverRawReads(const QStringList& statements, bool texts)
     QList<QByteArray> names;
     for (const QString& sql : statements) {
         names << "raw" + QByteArray::number(names.size());
-        const Result result(PQprepare(conn.get(), names.back().constData(), serverStatement(sql).toUtf8().constData(),
-                                      0, nullptr),
-                            PQclear);
+        const Result result(
+            PQprepare(conn.get(), names.back().constData(), serverStatement(sql).toUtf8().constData(), 0, nullptr),
+            PQclear);
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
             std::fprintf(stderr, "raw read %s: %s", qPrintable(sql), PQresultErrorMessage(result.get()));
         PQclear(PQexecPrepared(conn.get(), names.back().constData(), 0, nullptr, nullptr, nullptr, 0));
@@ -163,7 +164,8 @@ bool parseBenchOptions(const QStringList& args, const char* program, BenchOption
                 options.rows.push_back(n.toInt());
             continue;
         } else if (bothEngines && args[i] == QLatin1String("--engine") &&
-                   QStringList{QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("both")}.contains(value)) {
+                   QStringList{QStringLiteral("file"), QStringLiteral("server"), QStringLiteral("both")}.contains(
+                       value)) {
             engine = value;
             continue;
         }
@@ -304,7 +306,7 @@ bool BenchServer::runAsOwner(const QStringList& command, bool quiet) const
         return true;
     if (!quiet)
         std::fprintf(stderr, "%s failed:\n%s%s", qPrintable(line.join(QLatin1Char(' '))),
-                 process.readAllStandardOutput().constData(), process.readAllStandardError().constData());
+                     process.readAllStandardOutput().constData(), process.readAllStandardError().constData());
     return false;
 }
 
@@ -319,7 +321,8 @@ bool BenchServer::start()
         std::fflush(stdout);
         QDir().mkpath(QFileInfo(m_dir).path());
         QProcess script;
-        script.start(QStringLiteral("bash"), {QStringLiteral(INVENTORY_TEST_SERVER_SCRIPT), QStringLiteral("start"), m_dir});
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(INVENTORY_TEST_SERVER_SCRIPT), QStringLiteral("start"), m_dir});
         script.waitForFinished(-1);
         if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0 ||
             !QFile::exists(m_dir + QStringLiteral("/conninfo"))) {
@@ -357,10 +360,10 @@ bool BenchServer::start()
             return false;
     }
     m_started = true;
-    std::printf("PostgreSQL 15 cluster in %s (%s)\n", qPrintable(m_dir),
-                qPrintable(serverScalar(conninfo(QStringLiteral("postgres")),
-                                        QStringLiteral("select 'fsync ' || current_setting($1)"),
-                                        QStringLiteral("fsync"))));
+    std::printf(
+        "PostgreSQL 15 cluster in %s (%s)\n", qPrintable(m_dir),
+        qPrintable(serverScalar(conninfo(QStringLiteral("postgres")),
+                                QStringLiteral("select 'fsync ' || current_setting($1)"), QStringLiteral("fsync"))));
     return true;
 }
 
@@ -384,8 +387,8 @@ bool BenchServer::execute(const QString& database, const QString& sql) const
 
 bool BenchServer::makeCopyOf(const QString& name, const QString& file, const QString& tool)
 {
-    if (!serverScalar(conninfo(QStringLiteral("postgres")), QStringLiteral("select 1 from pg_database where datname = $1"),
-                      name)
+    if (!serverScalar(conninfo(QStringLiteral("postgres")),
+                      QStringLiteral("select 1 from pg_database where datname = $1"), name)
              .isEmpty())
         return true;
     // Made under a name of its own and renamed once complete: a run stopped halfway leaves no half-made database.
@@ -397,7 +400,8 @@ bool BenchServer::makeCopyOf(const QString& name, const QString& file, const QSt
                  QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(making)))
         return false;
     QProcess copy;
-    copy.start(tool, {QStringLiteral("copy"), QStringLiteral("--from"), file, QStringLiteral("--to"), conninfo(making)});
+    copy.start(tool,
+               {QStringLiteral("copy"), QStringLiteral("--from"), file, QStringLiteral("--to"), conninfo(making)});
     copy.waitForFinished(-1);
     if (copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0) {
         std::fprintf(stderr, "%s copy failed:\n%s", qPrintable(tool), copy.readAllStandardError().constData());
@@ -552,15 +556,15 @@ void Table::addWhere(const QString& what, const PerEngine<Figure>& figures, cons
 void Table::print()
 {
     std::printf("  %-46s %19s  %-32s %17s  %s\n", "", m_unit, "", "raw read, ms", "ratio to goal");
-    std::printf("  %-46s %9s %9s  %-32s %8s %8s  %6s %6s\n", "what", "file", "server", "goal", "file", "server",
-                "file", "server");
+    std::printf("  %-46s %9s %9s  %-32s %8s %8s  %6s %6s\n", "what", "file", "server", "goal", "file", "server", "file",
+                "server");
     for (const Row& row : m_rows) {
         QString values, raws, ratios;
         QStringList missed;
         for (const Engine engine : AllEngines) {
             const std::optional<Figure>& f = row.figures[engineIndex(engine)];
-            const bool ran = std::find(m_options.engines.begin(), m_options.engines.end(), engine) !=
-                             m_options.engines.end();
+            const bool ran =
+                std::find(m_options.engines.begin(), m_options.engines.end(), engine) != m_options.engines.end();
             const QString none = ran ? QStringLiteral("?") : QStringLiteral("-");
             values += f ? QString::asprintf(" %9.3f", f->value) : QString::asprintf(" %9s", qPrintable(none));
             raws += f && row.goal.showsRaw ? QString::asprintf(" %8.2f", f->raw) : QString::asprintf(" %8s", "");
@@ -576,8 +580,8 @@ void Table::print()
         QString verdict;
         if (row.goal.limit)
             verdict = missed.isEmpty() ? QStringLiteral("met") : QStringLiteral("NOT MET: ") + missed.join(u", ");
-        std::printf("  %-46s%s  %-32s%s %s  %s\n", qPrintable(row.what), qPrintable(values),
-                    qPrintable(row.goal.text), qPrintable(raws), qPrintable(ratios), qPrintable(verdict));
+        std::printf("  %-46s%s  %-32s%s %s  %s\n", qPrintable(row.what), qPrintable(values), qPrintable(row.goal.text),
+                    qPrintable(raws), qPrintable(ratios), qPrintable(verdict));
     }
     m_rows.clear();
     std::fflush(stdout);

@@ -153,8 +153,7 @@ PerEngine<Figure> pick(const Figures& figures, const QString& name);
 
 // In the parent: runs the benchmark's child ("--child DIR ARGUMENTS...") R times on each place, the engines
 // alternating, and gives each engine the median of each figure it prints.
-Figures measureInChildren(const BenchOptions& options, const std::vector<Place>& places,
-                          const QStringList& arguments);
+Figures measureInChildren(const BenchOptions& options, const std::vector<Place>& places, const QStringList& arguments);
 // The first column of the first row of a query on the file.
 QString scalar(const QString& path, const QString& sql);
 
