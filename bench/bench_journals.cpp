@@ -1,18 +1,24 @@
 // What a user waits for in the three journals and in Out-Going's hidden commands, on 100,000 stock rows with
-// 100,000 rows in each journal, in one run:
+// 100,000 rows in each journal, in one run, on the file and on a PostgreSQL server side by side:
 //   - a fresh process's first open of each journal, from its command to its list painted after the event loop
 //     has run;
 //   - a keystroke's lookup: the article of Incoming Deliveries and of Supplier Delivery, the customer of Customer
 //     Return (which lists that customer's articles of the year) and its article;
 //   - each find with its list, and Out-Going's category search and find by date;
 //   - SAVE with its refills, and the stock movement's one transaction beside a bare committed insert.
-// Each figure is printed beside the goal it is held to. Where the goal depends on the lists' keys, raw SQLite reads
-// those keys through the same statements in the same process right after the figure.
+// Each figure is printed beside the goal it is held to, one column per engine with its ratio to the goal. Where the
+// goal depends on the lists' keys, a raw read of those keys through the same statements runs in the same process
+// right after the figure: raw SQLite on the file, libpq on the server (the statements as the program's dialect
+// translates them).
 //
-// Usage: bench_journals [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]
+// Usage: bench_journals [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH] [--engine file|server|both]
 //   DIR keeps the databases between runs: "inventory-db demo --rows N", each journal then filled up to N rows;
-//   default /tmp/inventory-bench-journals. Every figure is the median of R fresh processes (default 3). The
-//   databases are never changed: the saves run on a copy.
+//   default /tmp/inventory-bench-journals. Every figure is the median of R fresh processes (default 3), the engines
+//   taking turns. The databases are never changed: the saves run on a copy.
+//   --engine: default both when PostgreSQL 15 is installed in /usr/lib/postgresql/15/bin, else the file alone. The
+//   server is a cluster of the benchmark's own (tests/support/testserver.sh) in DIR/pg, or in /tmp/invbench-pg-*
+//   when DIR is too long for a socket's path; it keeps one database per row count between runs ("inventory-db
+//   copy" of the file) and is stopped at the end. A child opens it through inventory.server, as a desk does.
 #include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
@@ -32,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -145,16 +152,16 @@ struct Program
 QStringList openReads(const QString& kind, const QString& year)
 {
     if (kind == WindowKind::customerDelivery)
-        return {QStringLiteral("select rowid from incoming_delivery_table where year_today = %1 order by invoice_no")
+        return {QStringLiteral("select ID from incoming_delivery_table where year_today = %1 order by invoice_no")
                     .arg(literal(year)),
                 QStringLiteral("select length(article) from product_table where qty <> '0' order by article"),
                 QStringLiteral("select length(customer_name) from customer_table order by customer_name")};
     if (kind == WindowKind::customerReturn)
-        return {QStringLiteral("select rowid from customer_return_table where year_today = %1 order by sales_ret_no")
+        return {QStringLiteral("select ID from customer_return_table where year_today = %1 order by sales_ret_no")
                     .arg(literal(year)),
                 QStringLiteral("select length(article) from product_table order by article"),
                 QStringLiteral("select length(customer_name) from customer_table order by customer_name")};
-    return {QStringLiteral("select rowid from supplier_delivery_table where year_today = %1 order by dr_number")
+    return {QStringLiteral("select ID from supplier_delivery_table where year_today = %1 order by dr_number")
                 .arg(literal(year)),
             QStringLiteral("select length(article) from product_table order by article"),
             QStringLiteral("select length(supplier_name) from supplier_table order by supplier_name")};
@@ -215,55 +222,53 @@ int child(const QString& what, const QString& kind, const Picks& picks)
             find(
                 w->findChild<ListView*>(QStringLiteral("ListView1")), "byinvoice", [&] { w->invoicePrefill(); },
                 [&] { w->findByInvoice(); },
-                QStringLiteral(
-                    "select rowid from incoming_delivery_table where invoice_no = %1 order by invoice_no, ID")
+                QStringLiteral("select ID from incoming_delivery_table where invoice_no = %1 order by invoice_no, ID")
                     .arg(literal(picks.invoice)));
             w->dtdate->setValueText(picks.incomingDate);
             find(
                 w->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { w->datePrefill(); },
                 [&] { w->findByDate(); },
-                QStringLiteral("select rowid from incoming_delivery_table where dated_on = %1 order by invoice_no, ID")
+                QStringLiteral("select ID from incoming_delivery_table where dated_on = %1 order by invoice_no, ID")
                     .arg(literal(picks.incomingDate)));
         } else if (auto* r = program.window<CustomerReturnJournal>()) {
             r->txtsalesret->setText(picks.salesReturn);
             find(
                 r->findChild<ListView*>(QStringLiteral("ListView1")), "bysalesreturn", [&] { r->salesReturnPrefill(); },
                 [&] { r->findBySalesReturn(); },
-                QStringLiteral(
-                    "select rowid from customer_return_table where sales_ret_no = %1 order by sales_ret_no, ID")
+                QStringLiteral("select ID from customer_return_table where sales_ret_no = %1 order by sales_ret_no, ID")
                     .arg(literal(picks.salesReturn)));
             r->dtdate->setValueText(picks.returnDate);
             find(
                 r->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { r->datePrefill(); },
                 [&] { r->findByDate(); },
-                QStringLiteral("select rowid from customer_return_table where dated_on = %1 order by sales_ret_no, ID")
+                QStringLiteral("select ID from customer_return_table where dated_on = %1 order by sales_ret_no, ID")
                     .arg(literal(picks.returnDate)));
         } else if (auto* s = program.window<SupplierDeliveryJournal>()) {
             s->txtdrnumber->setText(picks.dr);
             find(
                 s->findChild<ListView*>(QStringLiteral("ListView1")), "bydr", [&] { s->drPrefill(); },
                 [&] { s->findByDrNumber(); },
-                QStringLiteral("select rowid from supplier_delivery_table where dr_number = %1 order by dr_number, ID")
+                QStringLiteral("select ID from supplier_delivery_table where dr_number = %1 order by dr_number, ID")
                     .arg(literal(picks.dr)));
             s->dtdate->setValueText(picks.supplierDate);
             find(
                 s->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { s->datePrefill(); },
                 [&] { s->findByDate(); },
-                QStringLiteral("select rowid from supplier_delivery_table where dated_on = %1 order by dr_number, ID")
+                QStringLiteral("select ID from supplier_delivery_table where dated_on = %1 order by dr_number, ID")
                     .arg(literal(picks.supplierDate)));
         } else if (auto* o = program.window<OutGoingWindow>()) {
             o->dtdate->setValueText(picks.outgoingDate);
             find(
                 o->findChild<ListView*>(QStringLiteral("ListView1")), "bydate", [&] { o->datePrefill(); },
                 [&] { o->findByDate(); },
-                QStringLiteral("select rowid from OutGoing_Delivery where dated_on = %1 order by dr_number, ID")
+                QStringLiteral("select ID from OutGoing_Delivery where dated_on = %1 order by dr_number, ID")
                     .arg(literal(picks.outgoingDate)));
             const QString prefix = picks.category.left(2);
             o->txtSearch->setText(prefix);
             const PrefixCondition category = beginsWith(QStringLiteral("Category"), prefix);
             find(
                 o->findChild<ListView*>(QStringLiteral("ListView1")), "search", [] {}, [&] { o->categorySearch(); },
-                QStringLiteral("select rowid from OutGoing_Delivery where %1")
+                QStringLiteral("select ID from OutGoing_Delivery where %1")
                     .arg(withLiterals(category.sql, category.params)));
         }
     } else if (what == QLatin1String("save")) {
@@ -377,14 +382,27 @@ QString busiest(const QString& path, const QString& table, const QString& column
 
 int parent(const BenchOptions& options)
 {
-    std::printf("Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
-                "figure. Offscreen, main window 1600x1000.\n",
-                options.runs);
+    std::printf(
+        "Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
+        "figure, on its own engine (SQLite, or libpq over the Unix socket). Offscreen, main window 1600x1000.\n",
+        options.runs);
+    std::unique_ptr<BenchServer> server;
+    if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) != options.engines.end()) {
+        server = std::make_unique<BenchServer>(options.dir);
+        if (!server->start())
+            return 1;
+    }
     const QString year = workingYear();
+    Table table(options, "ms");
+    const Goal opening{QStringLiteral("<= 150 ms"), [](const Figure&) { return 150.0; }, true};
+    const Goal keystroke = limitOf(QStringLiteral("< 1 ms"), 1);
     for (const int n : options.rows) {
         const QString dir = QStringLiteral("%1/journals-%2").arg(options.dir).arg(n);
         const QString path = dir + QStringLiteral("/inventory.mdb");
         if (!makeDatabase(options, path, n))
+            return 1;
+        const std::vector<Place> places = placesOf(dir, server.get(), QStringLiteral("journals_%1").arg(n), options);
+        if (places.empty())
             return 1;
         const QString customer =
             busiest(path, QStringLiteral("incoming_delivery_table"), QStringLiteral("customer_name"),
@@ -414,8 +432,8 @@ int parent(const BenchOptions& options)
                     qPrintable(scalar(path, QStringLiteral("select count(*) from customer_return_table"))),
                     qPrintable(scalar(path, QStringLiteral("select count(*) from supplier_delivery_table"))),
                     qPrintable(scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"))));
-        std::printf("  %-48s %9s   %-36s %5s\n", "what", "ms", "held to", "ratio");
-        const auto run = [&](const QString& where, const QString& what, const QString& kind) {
+        std::fflush(stdout);
+        const auto run = [&](const std::vector<Place>& where, const QString& what, const QString& kind) {
             QStringList arguments{what, kind};
             arguments += picks;
             return measureInChildren(options, where, arguments);
@@ -423,60 +441,58 @@ int parent(const BenchOptions& options)
 
         for (const auto& [kind, name] : {std::pair{WindowKind::customerDelivery, "Incoming Deliveries"},
                                          std::pair{WindowKind::customerReturn, "Customer Return"},
-                                         std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}}) {
-            const Figure open = run(dir, QStringLiteral("open"), kind).value(QStringLiteral("open"));
-            printRow(QStringLiteral("open %1").arg(QLatin1String(name)), open.value,
-                     QStringLiteral("<= 150 ms (raw reads %1)").arg(open.raw, 0, 'f', 1), 150);
-        }
+                                         std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}})
+            table.add(QStringLiteral("open %1").arg(QLatin1String(name)),
+                      pick(run(places, QStringLiteral("open"), kind), QStringLiteral("open")), opening);
 
-        const auto incomingKeys = run(dir, QStringLiteral("keys"), WindowKind::customerDelivery);
-        printRow(QStringLiteral("Incoming Deliveries: article keystroke"),
-                 incomingKeys.value(QStringLiteral("article")).value, QStringLiteral("< 1 ms"), 1);
-        const auto returnKeys = run(dir, QStringLiteral("keys"), WindowKind::customerReturn);
-        printRow(QStringLiteral("Customer Return: customer keystroke"),
-                 returnKeys.value(QStringLiteral("customer")).value, QStringLiteral("< 1 ms"), 1);
-        printRow(QStringLiteral("Customer Return: article keystroke"),
-                 returnKeys.value(QStringLiteral("delivered")).value, QStringLiteral("< 1 ms"), 1);
-        const auto supplierKeys = run(dir, QStringLiteral("keys"), WindowKind::supplierDelivery);
-        printRow(QStringLiteral("Supplier Delivery: article keystroke"),
-                 supplierKeys.value(QStringLiteral("article")).value, QStringLiteral("< 1 ms"), 1);
+        const Figures incomingKeys = run(places, QStringLiteral("keys"), WindowKind::customerDelivery);
+        table.add(QStringLiteral("Incoming Deliveries: article keystroke"),
+                  pick(incomingKeys, QStringLiteral("article")), keystroke);
+        const Figures returnKeys = run(places, QStringLiteral("keys"), WindowKind::customerReturn);
+        table.add(QStringLiteral("Customer Return: customer keystroke"), pick(returnKeys, QStringLiteral("customer")),
+                  keystroke);
+        table.add(QStringLiteral("Customer Return: article keystroke"), pick(returnKeys, QStringLiteral("delivered")),
+                  keystroke);
+        const Figures supplierKeys = run(places, QStringLiteral("keys"), WindowKind::supplierDelivery);
+        table.add(QStringLiteral("Supplier Delivery: article keystroke"), pick(supplierKeys, QStringLiteral("article")),
+                  keystroke);
 
-        const auto incomingFinds = run(dir, QStringLiteral("finds"), WindowKind::customerDelivery);
-        printCommandRow(QStringLiteral("Incoming Deliveries: FIND by invoice"),
-                        incomingFinds.value(QStringLiteral("byinvoice")));
-        printCommandRow(QStringLiteral("Incoming Deliveries: FIND by date"),
-                        incomingFinds.value(QStringLiteral("bydate")));
-        const auto returnFinds = run(dir, QStringLiteral("finds"), WindowKind::customerReturn);
-        printCommandRow(QStringLiteral("Customer Return: FIND by sales return"),
-                        returnFinds.value(QStringLiteral("bysalesreturn")));
-        printCommandRow(QStringLiteral("Customer Return: FIND by date"), returnFinds.value(QStringLiteral("bydate")));
-        const auto supplierFinds = run(dir, QStringLiteral("finds"), WindowKind::supplierDelivery);
-        printCommandRow(QStringLiteral("Supplier Delivery: FIND by DR number"),
-                        supplierFinds.value(QStringLiteral("bydr")));
-        printCommandRow(QStringLiteral("Supplier Delivery: FIND by date"),
-                        supplierFinds.value(QStringLiteral("bydate")));
-        const auto outgoingFinds = run(dir, QStringLiteral("finds"), WindowKind::outgoing);
-        printCommandRow(QStringLiteral("Out-Going (hidden): find by date"),
-                        outgoingFinds.value(QStringLiteral("bydate")));
-        printCommandRow(QStringLiteral("Out-Going (hidden): category search"),
-                        outgoingFinds.value(QStringLiteral("search")));
+        const Figures incomingFinds = run(places, QStringLiteral("finds"), WindowKind::customerDelivery);
+        table.add(QStringLiteral("Incoming Deliveries: FIND by invoice"),
+                  pick(incomingFinds, QStringLiteral("byinvoice")), commandGoal());
+        table.add(QStringLiteral("Incoming Deliveries: FIND by date"), pick(incomingFinds, QStringLiteral("bydate")),
+                  commandGoal());
+        const Figures returnFinds = run(places, QStringLiteral("finds"), WindowKind::customerReturn);
+        table.add(QStringLiteral("Customer Return: FIND by sales return"),
+                  pick(returnFinds, QStringLiteral("bysalesreturn")), commandGoal());
+        table.add(QStringLiteral("Customer Return: FIND by date"), pick(returnFinds, QStringLiteral("bydate")),
+                  commandGoal());
+        const Figures supplierFinds = run(places, QStringLiteral("finds"), WindowKind::supplierDelivery);
+        table.add(QStringLiteral("Supplier Delivery: FIND by DR number"), pick(supplierFinds, QStringLiteral("bydr")),
+                  commandGoal());
+        table.add(QStringLiteral("Supplier Delivery: FIND by date"), pick(supplierFinds, QStringLiteral("bydate")),
+                  commandGoal());
+        const Figures outgoingFinds = run(places, QStringLiteral("finds"), WindowKind::outgoing);
+        table.add(QStringLiteral("Out-Going (hidden): find by date"), pick(outgoingFinds, QStringLiteral("bydate")),
+                  commandGoal());
+        table.add(QStringLiteral("Out-Going (hidden): category search"), pick(outgoingFinds, QStringLiteral("search")),
+                  commandGoal());
 
         // The saves write: they run on a copy.
-        QTemporaryDir scratch;
-        QFile::copy(path, scratch.path() + QStringLiteral("/inventory.mdb"));
+        Scratch scratch(places, server.get());
         for (const auto& [kind, name] : {std::pair{WindowKind::customerDelivery, "Incoming Deliveries"},
                                          std::pair{WindowKind::customerReturn, "Customer Return"},
                                          std::pair{WindowKind::supplierDelivery, "Supplier Delivery"}}) {
-            const auto save = run(scratch.path(), QStringLiteral("save"), kind);
-            printCommandRow(QStringLiteral("%1: SAVE with its refills").arg(QLatin1String(name)),
-                            save.value(QStringLiteral("save")));
-            if (save.contains(QStringLiteral("movement"))) {
-                const Figure m = save.value(QStringLiteral("movement"));
-                printRow(QStringLiteral("%1: the stock movement").arg(QLatin1String(name)), m.value,
-                         QStringLiteral("<= 2x a bare committed insert %1").arg(m.raw, 0, 'f', 2), 2 * m.raw);
-            }
+            const Figures save = run(scratch.places(), QStringLiteral("save"), kind);
+            table.add(QStringLiteral("%1: SAVE with its refills").arg(QLatin1String(name)),
+                      pick(save, QStringLiteral("save")), commandGoal());
+            if (kind != WindowKind::customerReturn)
+                table.add(
+                    QStringLiteral("%1: the stock movement").arg(QLatin1String(name)),
+                    pick(save, QStringLiteral("movement")),
+                    {QStringLiteral("<= 2x a bare committed insert"), [](const Figure& f) { return 2 * f.raw; }, true});
         }
-        std::fflush(stdout);
+        table.print();
     }
     return 0;
 }
@@ -502,7 +518,7 @@ int main(int argc, char** argv)
     BenchOptions options;
     options.dir = QStringLiteral("/tmp/inventory-bench-journals");
     options.rows = {100000};
-    if (!parseBenchOptions(args, "bench_journals", options))
+    if (!parseBenchOptions(args, "bench_journals", options, true))
         return 2;
     return parent(options);
 }

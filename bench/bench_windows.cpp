@@ -1,17 +1,23 @@
-// What a user waits for, on databases of 10,000, 100,000 and 1,000,000 stock rows, in one run:
+// What a user waits for, on databases of 10,000, 100,000 and 1,000,000 stock rows, in one run, on the file and on a
+// PostgreSQL server side by side:
 //   - a fresh process's first open of each window, from the menu command to its list painted after the event
 //     loop has run;
 //   - SAVE with its refills, the commands that list a category or a status, a jump to the last and to the middle
 //     row of the largest lists, a keystroke's lookup;
 //   - the peak memory of a process with In-Coming, Out-Going and Stock on Hand open.
-// Each figure is printed beside the goal it is held to. Where the goal depends on the lists' keys, raw SQLite
-// reads those keys through the same statements in the same process right after the figure, so that both meet
-// the same load of a shared machine.
+// Each figure is printed beside the goal it is held to, one column per engine with its ratio to the goal. Where the
+// goal depends on the lists' keys, a raw read of those keys through the same statements runs in the same process
+// right after the figure, so that both meet the same load of a shared machine: raw SQLite on the file, libpq on the
+// server (the statements as the program's dialect translates them).
 //
-// Usage: bench_windows [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH]
+// Usage: bench_windows [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH] [--engine file|server|both]
 //   DIR keeps the databases between runs (made with "inventory-db demo --rows N"); default /tmp/inventory-bench.
-//   Every figure is the median of R fresh processes (default 3). The databases are never changed: SAVE runs on
-//   a copy.
+//   Every figure is the median of R fresh processes (default 3), the engines taking turns. The databases are never
+//   changed: SAVE runs on a copy.
+//   --engine: default both when PostgreSQL 15 is installed in /usr/lib/postgresql/15/bin, else the file alone. The
+//   server is a cluster of the benchmark's own (tests/support/testserver.sh) in DIR/pg, or in /tmp/invbench-pg-*
+//   when DIR is too long for a socket's path; it keeps one database per row count between runs ("inventory-db
+//   copy" of the file) and is stopped at the end. A child opens it through inventory.server, as a desk does.
 #include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
@@ -28,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -138,20 +145,20 @@ void chooseCategory(QComboBox* box, const QString& category)
 QStringList openKeys(const QString& kind)
 {
     if (kind == WindowKind::incoming || kind == WindowKind::product)
-        return {QStringLiteral("select rowid from product_table ORDER BY category")};
+        return {QStringLiteral("select ID from product_table ORDER BY category")};
     if (kind == WindowKind::olderProduct)
-        return {QStringLiteral("select rowid from product_table ORDER BY article")};
+        return {QStringLiteral("select ID from product_table ORDER BY article")};
     if (kind == WindowKind::outgoing)
-        return {QStringLiteral("select rowid from OutGoing_Delivery order BY ID desc"),
-                QStringLiteral("select rowid from product_table  ORDER BY ID Desc")};
+        return {QStringLiteral("select ID from OutGoing_Delivery order BY ID desc"),
+                QStringLiteral("select ID from product_table  ORDER BY ID Desc")};
     if (kind == WindowKind::customer)
-        return {QStringLiteral("select rowid from customer_table ORDER BY CUSTOMER_NAME")};
+        return {QStringLiteral("select ID from customer_table ORDER BY CUSTOMER_NAME")};
     if (kind == WindowKind::employee)
-        return {QStringLiteral("select rowid from employees_table ORDER BY employees_NAME")};
+        return {QStringLiteral("select ID from employees_table ORDER BY employees_NAME")};
     if (kind == WindowKind::security)
-        return {QStringLiteral("select rowid from security_tbl ORDER BY user_name")};
+        return {QStringLiteral("select ID from security_tbl ORDER BY user_name")};
     if (kind == WindowKind::supplier)
-        return {QStringLiteral("select rowid from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME")};
+        return {QStringLiteral("select ID from SUPPLIER_TABLE ORDER BY SUPPLIER_NAME")};
     return {}; // Stock on Hand opens with an empty list
 }
 
@@ -201,9 +208,10 @@ int child(const QString& what, const QString& kind, const QString& category)
 
     if (what == QLatin1String("open")) {
         const double ms = openWindow(program, kind);
+        // The peak before the raw reads, which on the server hold a whole result at once.
+        printFigure("peak", peakMegabytes());
         printFigure("open", ms, rawReads(openKeys(kind)));
         printFigure("openreads", ms, rawReads(openKeys(kind)) + rawReads(openEntries(kind), true));
-        printFigure("peak", peakMegabytes());
     } else if (what == QLatin1String("jump")) {
         openWindow(program, kind);
         auto* list = program.active()->findChild<ListView*>(kind == WindowKind::outgoing ? QStringLiteral("ListView2")
@@ -238,11 +246,11 @@ int child(const QString& what, const QString& kind, const QString& category)
         timer.start();
         chooseCategory(w->txtCategory, category);
         const double choose = elapsedMs(timer);
-        printFigure(
-            "choose", choose,
-            rawReads(
-                {QStringLiteral("select rowid from product_table where category = '%1' order by datekey(DatenTime), ID")
-                     .arg(category)}));
+        // The server cannot order by date text (the desk orders the category's rows itself): its keys in ID order.
+        printFigure("choose", choose,
+                    rawReads({QStringLiteral("select ID from product_table where category = '%1' order by %2")
+                                  .arg(category, childOnServer() ? QStringLiteral("ID")
+                                                                 : QStringLiteral("datekey(DatenTime), ID"))}));
         w->txtquantity->setText(QStringLiteral("1"));
         QApplication::processEvents();
         const double ms = clickAndPaint(w, QStringLiteral("cmdsave"), w->ListView2);
@@ -295,8 +303,7 @@ int child(const QString& what, const QString& kind, const QString& category)
         waitForPaint(watch, 0);
         printFigure(
             "product", elapsedMs(timer),
-            rawReads(
-                {QStringLiteral("select rowid from product_table where Prod_Name = %1 order by ID").arg(product)}) +
+            rawReads({QStringLiteral("select ID from product_table where Prod_Name = %1 order by ID").arg(product)}) +
                 rawReads({QStringLiteral("select Prod_Sub_Name from product_table where Prod_Name = %1 order by ID")
                               .arg(product)},
                          true));
@@ -314,11 +321,10 @@ int child(const QString& what, const QString& kind, const QString& category)
         timer.start();
         EntryChoice::of(w->cmbSubAsmbly)->choose(0);
         waitForPaint(watch, paints);
-        printFigure(
-            "subassembly", elapsedMs(timer),
-            rawReads({QStringLiteral("select rowid from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
-                                     "and Prod_Sub_Asmbly = %3 order by ID")
-                          .arg(product, sub, assembly)}));
+        printFigure("subassembly", elapsedMs(timer),
+                    rawReads({QStringLiteral("select ID from product_table where Prod_Name = %1 and Prod_Sub_Name = %2 "
+                                             "and Prod_Sub_Asmbly = %3 order by ID")
+                                  .arg(product, sub, assembly)}));
     } else if (what == QLatin1String("onhand")) {
         openWindow(program, WindowKind::stockOnHand);
         ChildWindow* w = program.active();
@@ -326,22 +332,21 @@ int child(const QString& what, const QString& kind, const QString& category)
         double ms = clickAndPaint(w, QStringLiteral("cmdfindall"), list);
         printFigure(
             "critical", ms,
-            rawReads({QStringLiteral("select rowid from product_table where status = 'need to order' order by code")}));
+            rawReads({QStringLiteral("select ID from product_table where status = 'need to order' order by code")}));
         ms = clickAndPaint(w, QStringLiteral("Command2"), list);
-        printFigure(
-            "onhand", ms,
-            rawReads({QStringLiteral("select rowid from product_table where status = 'on going' order by code")}));
+        printFigure("onhand", ms,
+                    rawReads({QStringLiteral("select ID from product_table where status = 'on going' order by code")}));
         w->findChild<QComboBox*>(QStringLiteral("cmbCategory"))->setEditText(category);
         ms = clickAndPaint(w, QStringLiteral("Command1"), list);
         printFigure(
             "bycategory", ms,
-            rawReads({QStringLiteral("select rowid from product_table where status = 'need to order' and Category = "
+            rawReads({QStringLiteral("select ID from product_table where status = 'need to order' and Category = "
                                      "'%1' order by Category")
                           .arg(category)}));
         w->findChild<QComboBox*>(QStringLiteral("cboclass"))->setEditText(QStringLiteral("Tools"));
         ms = clickAndPaint(w, QStringLiteral("CMDFINDbyinvoiceno"), list);
         printFigure("byclass", ms,
-                    rawReads({QStringLiteral("select rowid from product_table where status = 'need to order' and "
+                    rawReads({QStringLiteral("select ID from product_table where status = 'need to order' and "
                                              "classification = 'Tools' order by code")}));
     } else if (what == QLatin1String("memory")) {
         for (const QString& k : {WindowKind::incoming, WindowKind::outgoing, WindowKind::stockOnHand})
@@ -364,26 +369,35 @@ int child(const QString& what, const QString& kind, const QString& category)
 // The parent: makes the databases, runs the children and prints the table.
 
 // Opening: 150 ms up to 100,000 rows; at 1,000,000 300 ms, or twice the raw key read for a window that must
-// read every key of its lists.
-void openRow(const QString& what, int rows, const Figure& f)
+// read every key of its lists (each engine's own).
+Goal openGoal(int rows)
 {
     if (rows <= 100000)
-        printRow(what, f.value, QStringLiteral("<= 150 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 150);
-    else if (2 * f.raw > 300)
-        printRow(what, f.value, QStringLiteral("<= 2x raw key read %1").arg(f.raw, 0, 'f', 1), 2 * f.raw);
-    else
-        printRow(what, f.value, QStringLiteral("<= 300 ms (raw key read %1)").arg(f.raw, 0, 'f', 1), 300);
+        return {QStringLiteral("<= 150 ms"), [](const Figure&) { return 150.0; }, true};
+    return {QStringLiteral("<= max(300 ms, 2x raw key read)"),
+            [](const Figure& f) { return std::max(300.0, 2 * f.raw); }, true};
 }
 
 int parent(const BenchOptions& options)
 {
     std::printf("Medians of %d fresh processes; ms, or MB for memory. Each raw key read is timed in the same\n"
-                "process right after its figure. Offscreen, main window 1600x1000.\n",
+                "process right after its figure, on its own engine (SQLite, or libpq over the Unix socket).\n"
+                "Offscreen, main window 1600x1000.\n",
                 options.runs);
+    std::unique_ptr<BenchServer> server;
+    if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) != options.engines.end()) {
+        server = std::make_unique<BenchServer>(options.dir);
+        if (!server->start())
+            return 1;
+    }
+    Table table(options);
     for (const int n : options.rows) {
         const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);
         const QString path = dir + QStringLiteral("/inventory.mdb");
         if (!makeDemoDatabase(options, path, n, "bench_windows"))
+            return 1;
+        const std::vector<Place> places = placesOf(dir, server.get(), QStringLiteral("stock_%1").arg(n), options);
+        if (places.empty())
             return 1;
         // The category with the most rows: the heaviest choice, FIND and list of one category.
         const QString category = scalar(
@@ -393,9 +407,9 @@ int parent(const BenchOptions& options)
                     qPrintable(scalar(path, QStringLiteral("select count(*) from OutGoing_Delivery"))),
                     qPrintable(scalar(path, QStringLiteral("select count(*) from customer_table"))),
                     qPrintable(category));
-        std::printf("  %-48s %9s   %-36s %5s\n", "what", "ms/MB", "held to", "ratio");
+        std::fflush(stdout);
 
-        double peak = 0;
+        PerEngine<Figure> peak;
         for (const auto& [kind, name] :
              {std::pair{WindowKind::incoming, "open In-Coming"}, std::pair{WindowKind::outgoing, "open Out-Going"},
               std::pair{WindowKind::stockOnHand, "open Stock on Hand"},
@@ -403,75 +417,79 @@ int parent(const BenchOptions& options)
               std::pair{WindowKind::security, "open Security"}, std::pair{WindowKind::supplier, "open Supplier"},
               std::pair{WindowKind::product, "open Product"},
               std::pair{WindowKind::olderProduct, "open older Product Maintenance"}}) {
-            const auto figures = measureInChildren(options, dir, {QStringLiteral("open"), kind});
-            openRow(QString::fromLatin1(name), n, figures.value(QStringLiteral("open")));
+            const Figures figures = measureInChildren(options, places, {QStringLiteral("open"), kind});
+            table.add(QString::fromLatin1(name), pick(figures, QStringLiteral("open")), openGoal(n));
             // Where an open takes longer than 300 ms, its entry boxes read their column of every row too: the
             // open beside all the reads it makes.
-            const Figure all = figures.value(QStringLiteral("openreads"));
-            if (n > 100000 && all.value > 300 && all.raw > 0)
-                printRow(QStringLiteral("  beside raw reads of its lists and entry boxes"), all.value,
-                         QStringLiteral("<= 2x all raw reads %1").arg(all.raw, 0, 'f', 1), 2 * all.raw);
-            peak = std::max(peak, figures.value(QStringLiteral("peak")).value);
+            if (n > 100000)
+                table.addWhere(QStringLiteral("  beside raw reads of its lists and entry boxes"),
+                               pick(figures, QStringLiteral("openreads")),
+                               {QStringLiteral("<= 2x all raw reads"), [](const Figure& f) { return 2 * f.raw; }, true},
+                               [](const Figure& f) { return f.value > 300 && f.raw > 0; });
+            const PerEngine<Figure> p = pick(figures, QStringLiteral("peak"));
+            for (size_t e = 0; e < p.size(); ++e)
+                if (p[e] && (!peak[e] || p[e]->value > peak[e]->value))
+                    peak[e] = p[e];
         }
 
         // SAVE writes: it runs on a copy.
-        QTemporaryDir scratch;
-        QFile::copy(path, scratch.path() + QStringLiteral("/inventory.mdb"));
-        const auto in =
-            measureInChildren(options, scratch.path(), {QStringLiteral("save"), WindowKind::incoming, category});
-        printCommandRow(QStringLiteral("In-Coming SAVE with its refills"), in.value(QStringLiteral("save")));
-        const auto out =
-            measureInChildren(options, scratch.path(), {QStringLiteral("save"), WindowKind::outgoing, category});
-        printCommandRow(QStringLiteral("Out-Going SAVE with its refills"), out.value(QStringLiteral("save")));
-        printCommandRow(QStringLiteral("Out-Going choose the largest category"), out.value(QStringLiteral("choose")));
+        Scratch scratch(places, server.get());
+        const Figures in =
+            measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::incoming, category});
+        table.add(QStringLiteral("In-Coming SAVE with its refills"), pick(in, QStringLiteral("save")), commandGoal());
+        const Figures out =
+            measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::outgoing, category});
+        table.add(QStringLiteral("Out-Going SAVE with its refills"), pick(out, QStringLiteral("save")), commandGoal());
+        table.add(QStringLiteral("Out-Going choose the largest category"), pick(out, QStringLiteral("choose")),
+                  commandGoal());
 
-        const auto onhand = measureInChildren(options, dir, {QStringLiteral("onhand"), QString(), category});
-        printCommandRow(QStringLiteral("Stock on Hand CRITICAL"), onhand.value(QStringLiteral("critical")));
-        printCommandRow(QStringLiteral("Stock on Hand ON HAND"), onhand.value(QStringLiteral("onhand")));
-        printCommandRow(QStringLiteral("Stock on Hand FIND by article (category)"),
-                        onhand.value(QStringLiteral("bycategory")));
-        printCommandRow(QStringLiteral("Stock on Hand FIND by classification"),
-                        onhand.value(QStringLiteral("byclass")));
+        const Figures onhand = measureInChildren(options, places, {QStringLiteral("onhand"), QString(), category});
+        table.add(QStringLiteral("Stock on Hand CRITICAL"), pick(onhand, QStringLiteral("critical")), commandGoal());
+        table.add(QStringLiteral("Stock on Hand ON HAND"), pick(onhand, QStringLiteral("onhand")), commandGoal());
+        table.add(QStringLiteral("Stock on Hand FIND by article (category)"),
+                  pick(onhand, QStringLiteral("bycategory")), commandGoal());
+        table.add(QStringLiteral("Stock on Hand FIND by classification"), pick(onhand, QStringLiteral("byclass")),
+                  commandGoal());
 
         for (const auto& [kind, name] : {std::pair{WindowKind::incoming, "In-Coming list"},
                                          std::pair{WindowKind::outgoing, "Out-Going stock list"}}) {
-            const auto jump = measureInChildren(options, dir, {QStringLiteral("jump"), kind});
+            const Figures jump = measureInChildren(options, places, {QStringLiteral("jump"), kind});
             for (const char* where : {"end", "middle"})
-                printRow(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)),
-                         jump.value(QString::fromLatin1(where)).value, QStringLiteral("<= 50 ms"), 50);
+                table.add(QStringLiteral("%1: jump to the %2").arg(QLatin1String(name), QLatin1String(where)),
+                          pick(jump, QString::fromLatin1(where)), limitOf(QStringLiteral("<= 50 ms"), 50));
         }
 
-        const auto key = measureInChildren(options, dir, {QStringLiteral("keystroke"), QString(), category});
-        printRow(QStringLiteral("In-Coming keystroke (stored-value match)"),
-                 key.value(QStringLiteral("keystroke")).value, QStringLiteral("< 1 ms"), 1);
-        const auto article = measureInChildren(options, dir, {QStringLiteral("articlekey"), QString(), category});
-        printRow(QStringLiteral("older Product keystroke (article lookup)"),
-                 article.value(QStringLiteral("articlekey")).value, QStringLiteral("< 1 ms"), 1);
+        const Figures key = measureInChildren(options, places, {QStringLiteral("keystroke"), QString(), category});
+        table.add(QStringLiteral("In-Coming keystroke (stored-value match)"), pick(key, QStringLiteral("keystroke")),
+                  limitOf(QStringLiteral("< 1 ms"), 1));
+        const Figures article = measureInChildren(options, places, {QStringLiteral("articlekey"), QString(), category});
+        table.add(QStringLiteral("older Product keystroke (article lookup)"),
+                  pick(article, QStringLiteral("articlekey")), limitOf(QStringLiteral("< 1 ms"), 1));
 
         // The product names come from outside the program: half the rows of the copy get the names of their
         // category, item and description, and the largest category is chosen as the product.
-        {
-            DatabaseConnection db;
-            db.OpenFile(scratch.path() + QStringLiteral("/inventory.mdb"));
-            db.Execute(QStringLiteral("update product_table set Prod_Name = Category, Prod_Sub_Name = Name, "
-                                      "Prod_Sub_Asmbly = Description where ID % 2 = 0"));
-        }
-        const auto named = measureInChildren(options, scratch.path(), {QStringLiteral("open"), WindowKind::product});
-        openRow(QStringLiteral("open Product, half the rows named"), n, named.value(QStringLiteral("open")));
-        const auto cascade =
-            measureInChildren(options, scratch.path(), {QStringLiteral("cascade"), QString(), category});
-        printCommandRow(QStringLiteral("Product: choose the largest product"),
-                        cascade.value(QStringLiteral("product")));
-        printCommandRow(QStringLiteral("Product: choose a sub-product"), cascade.value(QStringLiteral("subproduct")));
-        printCommandRow(QStringLiteral("Product: choose a sub-assembly"), cascade.value(QStringLiteral("subassembly")));
+        scratch.execute(QStringLiteral("update product_table set Prod_Name = Category, Prod_Sub_Name = Name, "
+                                       "Prod_Sub_Asmbly = Description where ID % 2 = 0"));
+        const Figures named =
+            measureInChildren(options, scratch.places(), {QStringLiteral("open"), WindowKind::product});
+        table.add(QStringLiteral("open Product, half the rows named"), pick(named, QStringLiteral("open")),
+                  openGoal(n));
+        const Figures cascade =
+            measureInChildren(options, scratch.places(), {QStringLiteral("cascade"), QString(), category});
+        table.add(QStringLiteral("Product: choose the largest product"), pick(cascade, QStringLiteral("product")),
+                  commandGoal());
+        table.add(QStringLiteral("Product: choose a sub-product"), pick(cascade, QStringLiteral("subproduct")),
+                  commandGoal());
+        table.add(QStringLiteral("Product: choose a sub-assembly"), pick(cascade, QStringLiteral("subassembly")),
+                  commandGoal());
 
-        const auto memory = measureInChildren(options, dir, {QStringLiteral("memory")});
-        std::printf("  %-48s %9.1f\n", "peak memory, one window open (the largest)", peak);
-        printRow(QStringLiteral("peak memory, the three stock windows open"),
-                 memory.value(QStringLiteral("three")).value, QStringLiteral("<= 250 MB"), 250);
-        printRow(QStringLiteral("  then ON HAND listed and every pop-up opened"),
-                 memory.value(QStringLiteral("everything")).value, QStringLiteral("<= 250 MB"), 250);
-        std::fflush(stdout);
+        const Figures memory = measureInChildren(options, places, {QStringLiteral("memory")});
+        table.add(QStringLiteral("peak memory, one window open (the largest)"), peak, Goal{});
+        table.add(QStringLiteral("peak memory, the three stock windows open"), pick(memory, QStringLiteral("three")),
+                  limitOf(QStringLiteral("<= 250 MB"), 250));
+        table.add(QStringLiteral("  then ON HAND listed and every pop-up opened"),
+                  pick(memory, QStringLiteral("everything")), limitOf(QStringLiteral("<= 250 MB"), 250));
+        table.print();
     }
 
     // The customer window on 100,000 customers: its list and its name entries both read customer_table.
@@ -488,16 +506,21 @@ int parent(const BenchOptions& options)
             "select 'Customer ' || substr('00000' || ((i * 7919) % 100000), -6), i || ' Market Street', "
             "'Contact ' || i, '555-' || i, '1000', '30 days' from n"));
     }
+    const std::vector<Place> places = placesOf(customers, server.get(), QStringLiteral("customers_100000"), options);
+    if (places.empty())
+        return 1;
     std::printf("\n%s customers\n",
                 qPrintable(scalar(customersPath, QStringLiteral("select count(*) from customer_table"))));
-    openRow(QStringLiteral("open Customer"), 100000,
-            measureInChildren(options, customers, {QStringLiteral("open"), WindowKind::customer})
-                .value(QStringLiteral("open")));
-    QTemporaryDir scratch;
-    QFile::copy(customersPath, scratch.path() + QStringLiteral("/inventory.mdb"));
-    printCommandRow(QStringLiteral("Customer SAVE with its refills"),
-                    measureInChildren(options, scratch.path(), {QStringLiteral("save"), WindowKind::customer})
-                        .value(QStringLiteral("save")));
+    table.add(QStringLiteral("open Customer"),
+              pick(measureInChildren(options, places, {QStringLiteral("open"), WindowKind::customer}),
+                   QStringLiteral("open")),
+              openGoal(100000));
+    Scratch scratch(places, server.get());
+    table.add(QStringLiteral("Customer SAVE with its refills"),
+              pick(measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::customer}),
+                   QStringLiteral("save")),
+              commandGoal());
+    table.print();
     return 0;
 }
 
@@ -522,7 +545,7 @@ int main(int argc, char** argv)
     BenchOptions options;
     options.dir = QStringLiteral("/tmp/inventory-bench");
     options.rows = {10000, 100000, 1000000};
-    if (!parseBenchOptions(args, "bench_windows", options))
+    if (!parseBenchOptions(args, "bench_windows", options, true))
         return 2;
     return parent(options);
 }
