@@ -67,12 +67,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_desks: no %s (built with the tests)\n", qPrintable(test));
         return 1;
     }
-    std::unique_ptr<BenchServer> server;
-    if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) != options.engines.end()) {
-        server = std::make_unique<BenchServer>(options.dir);
-        if (!server->start())
-            return 1;
-    }
+    bool serverFailed = false;
+    std::unique_ptr<BenchServer> server = startServerIfWanted(options, serverFailed);
+    if (serverFailed)
+        return 1;
 
     std::printf("Medians of the runs of tst_manydesks that passed, of %d on each engine: 8 desks, 500 stock movements\n"
                 "each; movements per second (\"?\": no run passed).\n",

@@ -386,12 +386,10 @@ int parent(const BenchOptions& options)
         "Medians of %d fresh processes; ms. Each raw read is timed in the same process right after its\n"
         "figure, on its own engine (SQLite, or libpq over the Unix socket). Offscreen, main window 1600x1000.\n",
         options.runs);
-    std::unique_ptr<BenchServer> server;
-    if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) != options.engines.end()) {
-        server = std::make_unique<BenchServer>(options.dir);
-        if (!server->start())
-            return 1;
-    }
+    bool serverFailed = false;
+    std::unique_ptr<BenchServer> server = startServerIfWanted(options, serverFailed);
+    if (serverFailed)
+        return 1;
     const QString year = workingYear();
     Table table(options, "ms");
     const Goal opening{QStringLiteral("<= 150 ms"), [](const Figure&) { return 150.0; }, true};

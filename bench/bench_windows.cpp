@@ -384,12 +384,10 @@ int parent(const BenchOptions& options)
                 "process right after its figure, on its own engine (SQLite, or libpq over the Unix socket).\n"
                 "Offscreen, main window 1600x1000.\n",
                 options.runs);
-    std::unique_ptr<BenchServer> server;
-    if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) != options.engines.end()) {
-        server = std::make_unique<BenchServer>(options.dir);
-        if (!server->start())
-            return 1;
-    }
+    bool serverFailed = false;
+    std::unique_ptr<BenchServer> server = startServerIfWanted(options, serverFailed);
+    if (serverFailed)
+        return 1;
     Table table(options);
     for (const int n : options.rows) {
         const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);

@@ -310,6 +310,19 @@ bool BenchServer::runAsOwner(const QStringList& command, bool quiet) const
     return false;
 }
 
+std::unique_ptr<BenchServer> startServerIfWanted(const BenchOptions& options, bool& failed)
+{
+    failed = false;
+    if (std::find(options.engines.begin(), options.engines.end(), Engine::Server) == options.engines.end())
+        return nullptr;
+    auto server = std::make_unique<BenchServer>(options.dir);
+    if (!server->start()) {
+        failed = true;
+        return nullptr;
+    }
+    return server;
+}
+
 bool BenchServer::start()
 {
     const QString data = m_dir + QStringLiteral("/data");

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QElapsedTimer>
 #include <QHash>
@@ -107,6 +108,10 @@ private:
     QString m_conninfo; // of the "postgres" database
     bool m_started = false;
 };
+
+// The benchmark's cluster, started, when the options ask for the server; nullptr when they do not. failed is set
+// when it was asked for and could not start (the reason printed).
+std::unique_ptr<BenchServer> startServerIfWanted(const BenchOptions& options, bool& failed);
 
 // Where one engine's children run: the folder they are pointed at, holding inventory.mdb, or inventory.server with
 // the connection string of a database on the benchmark's cluster (`database`).
