@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimerEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <sqlite3.h>
@@ -222,6 +223,33 @@ bool PaintWatch::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_widget && event->type() == QEvent::Paint)
         ++paints;
     return false;
+}
+
+StallMeter::StallMeter()
+{
+    m_timer = startTimer(1, Qt::PreciseTimer);
+    restart();
+}
+
+void StallMeter::restart()
+{
+    m_clock.start();
+    m_last = 0;
+    m_longest = 0;
+}
+
+double StallMeter::longestMs() const
+{
+    return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
+}
+
+void StallMeter::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timer)
+        return;
+    const qint64 now = m_clock.nsecsElapsed();
+    m_longest = std::max(m_longest, now - m_last - 1'000'000);
+    m_last = now;
 }
 
 void waitForPaint(PaintWatch& watch, int before)

@@ -58,6 +58,26 @@ private:
     QWidget* m_widget;
 };
 
+// The longest time the event loop did not run while the meter watched (a window's open called straight from the
+// benchmark counts from restart() to the loop's first turn after it). A precise timer ticks every millisecond; a gap
+// between ticks, less that millisecond, is a stall.
+class StallMeter : public QObject
+{
+public:
+    StallMeter();
+    void restart();
+    double longestMs() const;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_timer = 0;
+};
+
 // Runs the event loop until the widget has been painted since `before` paints and the queue is empty.
 void waitForPaint(PaintWatch& watch, int before = 0);
 
