@@ -2,6 +2,7 @@
 
 #include "data/databaseconnection.h"
 #include "platform/ignoreerrors.h"
+#include "reports/reportpageview.h"
 #include "reports/reportpreviewwindow.h"
 
 #include <QLocale>
@@ -21,14 +22,12 @@ PageSetup defaultPageSetup()
 
 ReportPreviewWindow* runReport(DatabaseConnection& db, const ReportLayout& layout, QWidget* owner)
 {
+    const WaitCursor wait;
     ignoreErrors([&] { db.CloseResult(); });
     std::shared_ptr<const ReportData> data;
-    ignoreErrors([&] {
-        db.Query(layout.statement);
-        // The report keeps a copy of the rows as they are now; the connection's copy goes at once.
-        data = std::make_shared<const ReportData>(layout, db.result());
-    });
-    ignoreErrors([&] { db.CloseResult(); });
+    // The report reads its keys and, as its pages need them, its rows by key in short reads of its own: a
+    // million rows' texts are never in memory at once, and the first page shows after the first chunk.
+    ignoreErrors([&] { data = std::make_shared<const ReportData>(layout, db); });
     if (!data)
         return nullptr;
 

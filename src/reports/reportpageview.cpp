@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -170,13 +172,33 @@ void ReportPageView::followCurrentPage()
     }
 }
 
-const PageContent& ReportPageView::content(int page)
+WaitCursor::WaitCursor()
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+const PageContent& ReportPageView::content(int page, bool* read)
+{
+    if (read)
+        *read = true;
     if (PageContent* cached = m_contents.object(page))
         return *cached;
-    auto* made = new PageContent(m_paginator->pageContent(page));
-    m_contents.insert(page, made);
-    return *made;
+    try {
+        auto* made = new PageContent(m_paginator->pageContent(page));
+        m_contents.insert(page, made);
+        return *made;
+    } catch (const std::exception&) {
+        // Rows that cannot be read show as empty lines, and are read again when the page is drawn again.
+        if (read)
+            *read = false;
+        m_unread = m_paginator->pageFrame(page);
+        return m_unread;
+    }
 }
 
 void ReportPageView::paintPageAt(QPainter& painter, int page, const QRect& place)
@@ -198,17 +220,21 @@ void ReportPageView::paintPageAt(QPainter& painter, int page, const QRect& place
         painter.drawImage(place, *cached);
         return;
     }
-    auto* image = new QImage(place.size() * ratio, QImage::Format_RGB32);
+    auto image = std::make_unique<QImage>(place.size() * ratio, QImage::Format_RGB32);
     image->setDevicePixelRatio(ratio);
     image->fill(Qt::white);
+    bool read = true;
     {
-        QPainter pagePainter(image);
+        QPainter pagePainter(image.get());
         pagePainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         pagePainter.scale(pixelsPerTwip(), pixelsPerTwip());
-        paintPage(pagePainter, content(page));
+        paintPage(pagePainter, content(page, &read));
     }
     painter.drawImage(place, *image);
-    m_images.insert(page, image, int(std::max<qsizetype>(1, image->sizeInBytes() / 1024)));
+    if (read) {
+        const int cost = int(std::max<qsizetype>(1, image->sizeInBytes() / 1024));
+        m_images.insert(page, image.release(), cost);
+    }
     emit pagePainted(page);
 }
 
@@ -276,7 +302,10 @@ void ReportPageView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_End:
         if (m_paginator) {
-            m_paginator->paginateAll();
+            if (!m_paginator->isComplete()) {
+                const WaitCursor wait;
+                m_paginator->paginateAll();
+            }
             pagesAdded();
         }
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "reports/reportpaginator.h"
+
 #include <memory>
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QImage>
 
-class ReportPaginator;
-struct PageContent;
+// The wait cursor while it lives, for work in the user's way that may take more than a moment.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // The pages of a report one below the other, as on paper. Only the pages in view are painted, each when it first
 // comes into view: a report of thousands of pages shows its first page at once.
@@ -73,7 +82,8 @@ private:
     int stride() const;     // from one page's top to the next
     void updateScrollBars();
     void invalidate();
-    const PageContent& content(int page);
+    // read: false when the page's rows could not be read and it shows without them.
+    const PageContent& content(int page, bool* read = nullptr);
     void paintPageAt(QPainter& painter, int page, const QRect& place);
     void followCurrentPage();
 
@@ -84,4 +94,5 @@ private:
     Anchor m_anchor{0, 0};               // as last scrolled, for a resize that changes the scale
     QCache<int, QImage> m_images;        // pages drawn at the current scale
     QCache<int, PageContent> m_contents; // what those pages show, whatever the scale
+    PageContent m_unread;                // a page whose rows could not be read, not kept
 };

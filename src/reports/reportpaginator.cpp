@@ -1,9 +1,11 @@
 #include "reports/reportpaginator.h"
 
 #include "data/databaseerror.h"
+#include "platform/tablequery.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QTextLayout>
 
 namespace {
@@ -55,16 +57,211 @@ QPageLayout PageSetup::pageLayout() const
     return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0));
 }
 
-ReportData::ReportData(const ReportLayout& layout, ResultSet rows) : m_layout(layout), m_rows(std::move(rows))
+ReportRows::ReportRows(int first, int count, int fields)
+    : m_first(first), m_count(count), m_fields(fields), m_cells(size_t(count) * size_t(fields))
+{
+}
+
+const QByteArray& ReportRows::utf8(int row, int field) const
+{
+    static const QByteArray none;
+    if (!contains(row) || field < 0 || field >= m_fields)
+        return none;
+    return m_cells[size_t(row - m_first) * size_t(m_fields) + size_t(field)];
+}
+
+QString ReportRows::text(int row, int field) const
+{
+    return QString::fromUtf8(utf8(row, field));
+}
+
+void ReportRows::set(int row, int field, const QByteArray& utf8)
+{
+    if (contains(row) && field >= 0 && field < m_fields)
+        m_cells[size_t(row - m_first) * size_t(m_fields) + size_t(field)] = utf8;
+}
+
+namespace {
+
+// Keys read in one step: a few milliseconds on either engine.
+constexpr int KeyStep = 32768;
+// Keys of a report in another order than its key's are read by list, so many at a time.
+constexpr int ListKeys = 64;
+
+QString marks(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("?");
+    return list.join(QLatin1Char(','));
+}
+
+} // namespace
+
+ReportData::ReportData(const ReportLayout& layout, DatabaseConnection& db) : m_layout(layout), m_db(&db)
+{
+    const TableQuery query = TableQuery::parse(m_layout.statement);
+    const QString key = query.keyColumn();
+    const QString table = QLatin1Char('"') + query.table + QLatin1Char('"');
+    m_rangeStatement = QStringLiteral("select %1, * from %2 where %1 >= ? and %1 <= ? order by %1").arg(key, table);
+    m_listStatement = QStringLiteral("select %1, * from %2 where %1 in (%3)").arg(key, table, marks(ListKeys));
+    findColumns(db.columnNames(m_rangeStatement));
+
+    const TableQuery::SoleOrder order = query.soleOrder();
+    if (query.orderedByKeyOnly() && !order.descending) {
+        // The rows of the moment: a row added later has a larger key, and the steps stop before it.
+        db.readRows(QStringLiteral("select max(%1) from %2").arg(key, table), {}, [&](const RowReader& row) {
+            if (!row.isNull(0)) {
+                m_lastKey = row.integer(0);
+                m_keysComplete = false;
+            }
+        });
+        m_keyStatement =
+            QStringLiteral("select %1 from %2 where %1 > ? and %1 <= ? order by %1 limit ?").arg(key, table);
+        readMoreKeys();
+        return;
+    }
+    db.readRows(query.selectingKeys(), {}, [&](const RowReader& row) { m_keys.push(row.integer(0)); });
+    for (size_t i = 1; i < m_keys.size() && m_ascending; ++i)
+        m_ascending = m_keys[i - 1] < m_keys[i];
+}
+
+ReportData::ReportData(const ReportLayout& layout, ResultSet rows)
+    : m_layout(layout), m_copy(std::make_unique<ResultSet>(std::move(rows)))
+{
+    findColumns(m_copy->columnNames());
+}
+
+ReportData::~ReportData() = default;
+
+void ReportData::findColumns(const QStringList& names)
 {
     for (const ReportItem& item : m_layout.detail.items) {
         int column = -1;
         if (item.kind == ReportItem::Kind::Field) {
-            column = m_rows.columnIndex(item.content);
+            for (int c = 0; c < names.size() && column < 0; ++c)
+                if (names[c].compare(item.content, Qt::CaseInsensitive) == 0)
+                    column = c;
             if (column < 0)
                 throw DatabaseError(QStringLiteral("Item cannot be found in the collection: %1").arg(item.content), 0);
         }
         m_columns.push_back(column);
+    }
+}
+
+int ReportData::rowCount() const
+{
+    while (!readMoreKeys()) {
+    }
+    return knownRows();
+}
+
+int ReportData::knownRows() const
+{
+    return m_copy ? m_copy->rowCount() : int(m_keys.size());
+}
+
+bool ReportData::readMoreKeys() const
+{
+    if (m_keysComplete)
+        return true;
+    const qint64 after = m_keys.empty() ? std::numeric_limits<qint64>::min() : m_keys[m_keys.size() - 1];
+    int read = 0;
+    try {
+        m_db->readRows(m_keyStatement, {after, m_lastKey, KeyStep}, [&](const RowReader& row) {
+            m_keys.push(row.integer(0));
+            ++read;
+        });
+    } catch (const std::exception&) {
+        read = 0; // the report ends with the keys read so far
+    }
+    m_keysComplete = read < KeyStep;
+    return m_keysComplete;
+}
+
+ReportRows ReportData::rows(int first, int count) const
+{
+    first = std::clamp(first, 0, knownRows());
+    count = std::clamp(count, 0, knownRows() - first);
+    ReportRows out(first, count, int(m_columns.size()));
+    for (int row = first; row < first + count;) {
+        const ReportRows& kept = chunk(row / ChunkRows);
+        const int end = std::min(first + count, kept.first() + kept.count());
+        for (; row < end; ++row)
+            for (int f = 0; f < int(m_columns.size()); ++f)
+                out.set(row, f, kept.utf8(row, f));
+    }
+    return out;
+}
+
+const ReportRows& ReportData::chunk(int number) const
+{
+    Chunk* oldest = &m_chunks.front();
+    for (Chunk& c : m_chunks) {
+        if (c.number == number && c.rows.count() == std::min(ChunkRows, knownRows() - number * ChunkRows)) {
+            c.lastUse = ++m_uses;
+            return c.rows;
+        }
+        if (c.lastUse < oldest->lastUse)
+            oldest = &c;
+    }
+    ReportRows rows;
+    readChunk(number, rows); // a failed read keeps the chunk it would have replaced
+    oldest->number = number;
+    oldest->lastUse = ++m_uses;
+    oldest->rows = std::move(rows);
+    return oldest->rows;
+}
+
+void ReportData::readChunk(int number, ReportRows& rows) const
+{
+    const int first = number * ChunkRows;
+    const int count = std::max(0, std::min(ChunkRows, knownRows() - first));
+    rows = ReportRows(first, count, int(m_columns.size()));
+    const auto take = [&](int row, const auto& cell) {
+        for (size_t f = 0; f < m_columns.size(); ++f)
+            if (m_columns[f] >= 0)
+                rows.set(row, int(f), cell(m_columns[f]));
+    };
+    if (count == 0)
+        return;
+    if (m_copy) {
+        for (int row = first; row < first + count; ++row)
+            take(row, [&](int column) {
+                int length = 0;
+                const char* utf8 = m_copy->utf8(row, column, &length);
+                return QByteArray(utf8, std::max(0, length));
+            });
+        return;
+    }
+    // The rows come in key order, each matched to its place; a key no row has any more keeps empty fields.
+    const auto readInto = [&](const QString& statement, const SqlParams& params, int from, int to) {
+        int row = from;
+        m_db->readRows(statement, params, [&](const RowReader& r) {
+            const qint64 key = r.integer(0);
+            if (!m_ascending) {
+                for (row = from; row < to && m_keys[size_t(row)] != key; ++row) {
+                }
+            } else {
+                while (row < to && m_keys[size_t(row)] < key)
+                    ++row;
+            }
+            if (row < to && m_keys[size_t(row)] == key)
+                take(row, [&](int column) { return r.utf8(column).toByteArray(); });
+        });
+    };
+    if (m_ascending) {
+        readInto(m_rangeStatement, {m_keys[size_t(first)], m_keys[size_t(first + count - 1)]}, first, first + count);
+        return;
+    }
+    for (int from = first; from < first + count; from += ListKeys) {
+        const int to = std::min(first + count, from + ListKeys);
+        SqlParams keys;
+        for (int row = from; row < to; ++row)
+            keys.emplace_back(m_keys[size_t(row)]);
+        while (keys.size() < size_t(ListKeys))
+            keys.push_back(SqlParam::null()); // matches no row
+        readInto(m_listStatement, keys, from, to);
     }
 }
 
@@ -190,19 +387,17 @@ std::vector<ReportPaginator::Placed> ReportPaginator::fixedTexts(const ReportBan
     return placed;
 }
 
-qreal ReportPaginator::rowHeight(int row) const
+qreal ReportPaginator::measure(const ReportRows& rows, int row) const
 {
     const ReportLayout& layout = m_data->layout();
-    const ResultSet& rows = m_data->rows();
     const std::vector<int>& columns = m_data->columns();
     qreal height = layout.detail.height;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] < 0)
             continue;
-        int length = 0;
-        const char* utf8 = rows.utf8(row, columns[i], &length);
+        const QByteArrayView utf8 = rows.utf8(row, int(i));
         const TextMeasure& measure = m_measures[i];
-        const int lines = measure.lineCount(utf8, length);
+        const int lines = measure.lineCount(utf8.data(), int(utf8.size()));
         if (lines == 0)
             continue;
         // Each line after the first adds a line's height to the field, keeping the space below its text.
@@ -223,19 +418,37 @@ bool ReportPaginator::paginate(int rows)
         m_pages.push_back({0, 0});
         m_y = m_firstBodyTop;
     }
-    const int total = m_data->rowCount();
-    for (int placed = 0; placed < rows && m_nextRow < total; ++placed) {
-        const qreal height = rowHeight(m_nextRow);
+    ReportRows measured;
+    for (int placed = 0; placed < rows; ++placed) {
+        if (m_nextRow == m_data->knownRows()) {
+            m_data->readMoreKeys();
+            if (m_nextRow == m_data->knownRows())
+                break;
+        }
+        if (!measured.contains(m_nextRow)) {
+            // The rows are measured a chunk at a time; a chunk that cannot be read is measured as empty rows, as
+            // rows deleted since the report was run would be.
+            const int count = ReportData::ChunkRows - m_nextRow % ReportData::ChunkRows;
+            try {
+                measured = m_data->rows(m_nextRow, count);
+            } catch (const std::exception&) {
+                measured = ReportRows(m_nextRow, std::min(count, m_data->knownRows() - m_nextRow),
+                                      int(m_data->columns().size()));
+            }
+        }
+        const qreal height = measure(measured, m_nextRow);
         if (m_y + height > m_bottom + Slack && m_pages.back().rowCount > 0) {
             m_pages.push_back({m_nextRow, 0});
             m_y = m_bodyTop;
         }
         // A row taller than what an empty page has left is cut there.
         m_y += std::max<qreal>(0, std::min(height, m_bottom - m_y));
+        m_heights.push_back(height);
         ++m_pages.back().rowCount;
         ++m_nextRow;
     }
-    if (m_nextRow == total) {
+    if (m_data->keysComplete() && m_nextRow == m_data->knownRows()) {
+        const int total = m_nextRow;
         // A report footer with nothing to print never starts a page of its own.
         if (!m_reportFooter.empty() && m_y + m_data->layout().reportFooter.height > m_bottom + Slack)
             m_pages.push_back({total, 0});
@@ -286,15 +499,14 @@ void ReportPaginator::placeBand(const std::vector<Placed>& band, qreal top, Page
     }
 }
 
-void ReportPaginator::placeRow(int row, qreal top, qreal height, PageContent& content) const
+void ReportPaginator::placeRow(const ReportRows& rows, int row, qreal top, qreal height, PageContent& content) const
 {
     const ReportLayout& layout = m_data->layout();
-    const ResultSet& rows = m_data->rows();
     const std::vector<int>& columns = m_data->columns();
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] < 0)
             continue;
-        const QString value = rows.text(row, columns[i]);
+        const QString value = rows.text(row, int(i));
         if (value.isEmpty())
             continue; // NULL and the empty text print nothing
         const TextMeasure& measure = m_measures[i];
@@ -322,6 +534,18 @@ void ReportPaginator::placeRow(int row, qreal top, qreal height, PageContent& co
 
 PageContent ReportPaginator::pageContent(int page) const
 {
+    const Page& p = m_pages[size_t(page)];
+    const ReportRows rows = m_data->rows(p.firstRow, p.rowCount);
+    return this->page(page, &rows);
+}
+
+PageContent ReportPaginator::pageFrame(int page) const
+{
+    return this->page(page, nullptr);
+}
+
+PageContent ReportPaginator::page(int page, const ReportRows* rows) const
+{
     PageContent content;
     content.paper = m_paper;
     const ReportLayout& layout = m_data->layout();
@@ -336,7 +560,10 @@ PageContent ReportPaginator::pageContent(int page) const
     const Page& p = m_pages[size_t(page)];
     for (int row = p.firstRow; row < p.firstRow + p.rowCount; ++row) {
         const qreal height = std::max<qreal>(0, std::min(rowHeight(row), m_bottom - y));
-        placeRow(row, y, height, content);
+        if (rows)
+            placeRow(*rows, row, y, height, content);
+        else
+            placeBand(m_detailTexts, y, content);
         y += height;
     }
     if (m_complete && page == int(m_pages.size()) - 1)

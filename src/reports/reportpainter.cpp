@@ -23,7 +23,7 @@ void paintPage(QPainter& painter, const PageContent& page)
 }
 
 ReportOutput paintPages(QPainter& painter, QPagedPaintDevice& device, ReportPaginator& pages, int first, int last,
-                        const ReportProgress& progress)
+                        const ReportProgress& progress, QString* error)
 {
     const int total = last - first + 1;
     for (int page = first; page <= last; ++page) {
@@ -33,16 +33,26 @@ ReportOutput paintPages(QPainter& painter, QPagedPaintDevice& device, ReportPagi
             break;
         if (page > first && !device.newPage())
             return ReportOutput::Failed;
+        // Each page's rows are read as it is drawn: the job holds one page's texts at a time.
+        PageContent content;
+        try {
+            content = pages.pageContent(page);
+        } catch (const std::exception& e) {
+            if (error)
+                *error = QStringLiteral("The rows of page %1 could not be read: %2").arg(page + 1).arg(e.what());
+            return ReportOutput::Failed;
+        }
         painter.resetTransform();
         painter.scale(device.logicalDpiX() / qreal(Twips::perInch), device.logicalDpiY() / qreal(Twips::perInch));
-        paintPage(painter, pages.pageContent(page));
+        paintPage(painter, content);
     }
     if (progress && !progress(total, total))
         return ReportOutput::Cancelled;
     return ReportOutput::Done;
 }
 
-ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int last, const ReportProgress& progress)
+ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int last, const ReportProgress& progress,
+                      QString* error)
 {
     ReportOutput result = ReportOutput::Failed;
     {
@@ -52,7 +62,7 @@ ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int 
         writer.setCreator(QStringLiteral("Inventory"));
         QPainter painter;
         if (painter.begin(&writer)) {
-            result = paintPages(painter, writer, pages, first, last, progress);
+            result = paintPages(painter, writer, pages, first, last, progress, error);
             painter.end();
         }
     }
@@ -73,9 +83,12 @@ ReportOutput writePdfFile(const QString& path, ReportPaginator& pages, int first
         *error = file.errorString();
         return ReportOutput::Failed;
     }
-    const ReportOutput result = writePdf(file, pages, first, last, progress);
+    QString unread;
+    const ReportOutput result = writePdf(file, pages, first, last, progress, &unread);
     if (result != ReportOutput::Done) {
-        if (result == ReportOutput::Failed)
+        if (result == ReportOutput::Failed && !unread.isEmpty())
+            *error = unread;
+        else if (result == ReportOutput::Failed)
             *error = file.error() != QFileDevice::NoError ? file.errorString()
                                                           : QStringLiteral("The PDF could not be written.");
         file.cancelWriting();
@@ -104,8 +117,11 @@ ReportOutput spoolAndSubmit(const PrintJob& job, ReportPaginator& pages, int fir
                      .arg(QDir::toNativeSeparators(QDir::tempPath()), spool.errorString());
         return ReportOutput::Failed;
     }
-    const ReportOutput drawn = writePdf(spool, pages, first, last, progress);
-    if (drawn == ReportOutput::Failed)
+    QString unread;
+    const ReportOutput drawn = writePdf(spool, pages, first, last, progress, &unread);
+    if (drawn == ReportOutput::Failed && !unread.isEmpty())
+        *error = unread;
+    else if (drawn == ReportOutput::Failed)
         *error = QStringLiteral("The pages could not be prepared for printing in %1: %2")
                      .arg(QDir::toNativeSeparators(QDir::tempPath()),
                           spool.error() != QFileDevice::NoError ? spool.errorString()

@@ -26,12 +26,14 @@ enum class ReportOutput
 
 // Draws the pages first..last (from 0) on a paged device (printer, PDF writer) whose painter is active and whose
 // sheet is the paginator's, without margins: one sheet per page. A stop asked for at the last progress report,
-// after the last page, still counts.
+// after the last page, still counts. Failed, with error saying why, when a page's rows cannot be read.
 ReportOutput paintPages(QPainter& painter, QPagedPaintDevice& device, ReportPaginator& pages, int first, int last,
-                        const ReportProgress& progress);
+                        const ReportProgress& progress, QString* error = nullptr);
 
-// Writes the pages first..last as a PDF to an open device. Failed when the device did not take it all.
-ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int last, const ReportProgress& progress);
+// Writes the pages first..last as a PDF to an open device. Failed when the device did not take it all, or when a
+// page's rows cannot be read (error says so then).
+ReportOutput writePdf(QIODevice& device, ReportPaginator& pages, int first, int last, const ReportProgress& progress,
+                      QString* error = nullptr);
 
 // Writes the pages first..last to a PDF file. The file is written beside its name and renamed when complete, so a
 // cancelled or failed export leaves whatever was there before. On failure, error says why.

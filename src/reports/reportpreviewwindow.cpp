@@ -149,7 +149,10 @@ void ReportPreviewWindow::buildToolBar()
     connect(m_previousPage, &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
     connect(m_nextPage, &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
     connect(m_lastPage, &QAction::triggered, this, [this] {
-        m_paginator->paginateAll();
+        if (!m_paginator->isComplete()) {
+            const WaitCursor wait;
+            m_paginator->paginateAll();
+        }
         m_view->pagesAdded();
         goToPage(pageCount());
     });
@@ -301,14 +304,20 @@ QString ReportPreviewWindow::pageStatus() const
 
 void ReportPreviewWindow::paginateWhileIdle()
 {
+    // Short slices, each reading a chunk of rows at most: the program answers between them.
     QElapsedTimer slice;
     slice.start();
     while (!m_paginator->isComplete() && slice.elapsed() < 20)
-        m_paginator->paginate(500);
+        m_paginator->paginate(256);
     m_view->pagesAdded();
     updatePageStatus();
-    if (m_paginator->isComplete())
+    if (m_paginator->isComplete()) {
         m_pagination->stop();
+        unsetCursor();
+    } else if (cursor().shape() != Qt::BusyCursor) {
+        // Still counting: the pages can be read, but the count and the last page wait.
+        setCursor(Qt::BusyCursor);
+    }
 }
 
 void ReportPreviewWindow::updatePageStatus()
@@ -452,7 +461,10 @@ bool ReportPreviewWindow::printOn(QPrinter& printer, int first, int last)
     std::shared_ptr<ReportPaginator> pages = m_paginator;
     if (!(chosen == pageSetup()))
         pages = std::make_shared<ReportPaginator>(m_paginator->sharedData(), chosen);
-    pages->paginateAll();
+    if (!pages->isComplete()) {
+        const WaitCursor wait;
+        pages->paginateAll();
+    }
     first = std::clamp(first, 1, std::max(1, pages->pageCount()));
     last = std::clamp(last, first, std::max(1, pages->pageCount()));
     QString error;
@@ -469,7 +481,10 @@ void ReportPreviewWindow::print()
 {
     if (m_busy)
         return;
-    m_paginator->paginateAll();
+    if (!m_paginator->isComplete()) {
+        const WaitCursor wait;
+        m_paginator->paginateAll();
+    }
     updatePageStatus();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(pageSetup().pageSize);

@@ -10,10 +10,7 @@
 // Reads a report's rows as its command does and binds them to the layout.
 inline std::shared_ptr<const ReportData> readReport(TestDatabase& t, const ReportLayout& layout)
 {
-    t.db().Query(layout.statement);
-    auto data = std::make_shared<const ReportData>(layout, t.db().result());
-    t.db().CloseResult();
-    return data;
+    return std::make_shared<const ReportData>(layout, t.db());
 }
 
 inline PageSetup sheet(QPageSize::PageSizeId size, QPageLayout::Orientation orientation = QPageLayout::Portrait)

@@ -26,9 +26,9 @@ ReportPreviewWindow* reportWindow(MainWindow& w, const QString& name)
 QStringList firstColumn(const ReportData& data)
 {
     QStringList values;
-    const int column = data.columns().front();
-    for (int row = 0; row < data.rowCount(); ++row)
-        values << data.rows().text(row, column);
+    const ReportRows rows = data.rows(0, data.rowCount());
+    for (int row = 0; row < rows.count(); ++row)
+        values << rows.text(row, 0);
     return values;
 }
 
