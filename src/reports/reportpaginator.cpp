@@ -83,8 +83,6 @@ void ReportRows::set(int row, int field, const QByteArray& utf8)
 
 namespace {
 
-// Keys read in one step: a few milliseconds on either engine.
-constexpr int KeyStep = 32768;
 // Keys of a report in another order than its key's are read by list, so many at a time.
 constexpr int ListKeys = 64;
 
@@ -116,8 +114,9 @@ ReportData::ReportData(const ReportLayout& layout, DatabaseConnection& db) : m_l
                 m_keysComplete = false;
             }
         });
-        m_keyStatement =
-            QStringLiteral("select %1 from %2 where %1 > ? and %1 <= ? order by %1 limit ?").arg(key, table);
+        m_stepStatement =
+            QStringLiteral("select %1, * from %2 where %1 > ? and %1 <= ? order by %1 limit ?").arg(key, table);
+        m_restStatement = QStringLiteral("select %1 from %2 where %1 > ? and %1 <= ? order by %1").arg(key, table);
         readMoreKeys();
         return;
     }
@@ -151,7 +150,15 @@ void ReportData::findColumns(const QStringList& names)
 
 int ReportData::rowCount() const
 {
-    while (!readMoreKeys()) {
+    if (!m_keysComplete) {
+        // The rest of the keys at once, without their rows: for a caller that must know the count now.
+        try {
+            m_db->readRows(m_restStatement, {lastKnownKey(), m_lastKey},
+                           [&](const RowReader& row) { m_keys.push(row.integer(0)); });
+        } catch (const std::exception&) {
+            // the report ends with the keys read so far
+        }
+        m_keysComplete = true;
     }
     return knownRows();
 }
@@ -161,21 +168,42 @@ int ReportData::knownRows() const
     return m_copy ? m_copy->rowCount() : int(m_keys.size());
 }
 
+qint64 ReportData::lastKnownKey() const
+{
+    return m_keys.empty() ? std::numeric_limits<qint64>::min() : m_keys[m_keys.size() - 1];
+}
+
 bool ReportData::readMoreKeys() const
 {
     if (m_keysComplete)
         return true;
-    const qint64 after = m_keys.empty() ? std::numeric_limits<qint64>::min() : m_keys[m_keys.size() - 1];
+    // The next chunk's keys come with its rows, in one read that pagination then measures from the kept chunks:
+    // on the file a key read in key order walks the table's rows all the same.
+    const int number = knownRows() / ChunkRows;
+    const int first = number * ChunkRows;
+    const int wanted = first + ChunkRows - knownRows();
+    ReportRows rows(first, ChunkRows, int(m_columns.size()));
     int read = 0;
     try {
-        m_db->readRows(m_keyStatement, {after, m_lastKey, KeyStep}, [&](const RowReader& row) {
+        m_db->readRows(m_stepStatement, {lastKnownKey(), m_lastKey, wanted}, [&](const RowReader& row) {
+            const int at = knownRows();
             m_keys.push(row.integer(0));
+            for (size_t f = 0; f < m_columns.size(); ++f)
+                if (m_columns[f] >= 0)
+                    rows.set(at, int(f), row.utf8(m_columns[f]).toByteArray());
             ++read;
         });
     } catch (const std::exception&) {
         read = 0; // the report ends with the keys read so far
     }
-    m_keysComplete = read < KeyStep;
+    m_keysComplete = read < wanted;
+    if (knownRows() > first) {
+        ReportRows kept(first, knownRows() - first, int(m_columns.size()));
+        for (int row = first; row < knownRows(); ++row)
+            for (int f = 0; f < int(m_columns.size()); ++f)
+                kept.set(row, f, rows.utf8(row, f));
+        keep(number, std::move(kept));
+    }
     return m_keysComplete;
 }
 
@@ -196,21 +224,31 @@ ReportRows ReportData::rows(int first, int count) const
 
 const ReportRows& ReportData::chunk(int number) const
 {
-    Chunk* oldest = &m_chunks.front();
-    for (Chunk& c : m_chunks) {
+    for (Chunk& c : m_chunks)
         if (c.number == number && c.rows.count() == std::min(ChunkRows, knownRows() - number * ChunkRows)) {
             c.lastUse = ++m_uses;
             return c.rows;
         }
-        if (c.lastUse < oldest->lastUse)
-            oldest = &c;
-    }
     ReportRows rows;
-    readChunk(number, rows); // a failed read keeps the chunk it would have replaced
-    oldest->number = number;
-    oldest->lastUse = ++m_uses;
-    oldest->rows = std::move(rows);
-    return oldest->rows;
+    readChunk(number, rows);
+    return keep(number, std::move(rows));
+}
+
+const ReportRows& ReportData::keep(int number, ReportRows rows) const
+{
+    Chunk* slot = &m_chunks.front();
+    for (Chunk& c : m_chunks) {
+        if (c.number == number) {
+            slot = &c;
+            break;
+        }
+        if (c.lastUse < slot->lastUse)
+            slot = &c;
+    }
+    slot->number = number;
+    slot->lastUse = ++m_uses;
+    slot->rows = std::move(rows);
+    return slot->rows;
 }
 
 void ReportData::readChunk(int number, ReportRows& rows) const

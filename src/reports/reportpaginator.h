@@ -54,13 +54,13 @@ private:
     std::vector<QByteArray> m_cells; // row by row
 };
 
-// The rows of one report, bound to its layout. Only the keys of the rows are held: the set and order of the rows
-// are those of the moment the report was run, and their texts are read by key in short reads as pages need them,
-// with the last few thousand rows read kept. No read outlives its call, so nothing holds back other desks' saves
-// or keeps a server connection in a transaction while the preview is open.
+// The rows of one report, bound to its layout. Only the keys of the rows are held, and the last few thousand rows
+// read: texts are read by key in short reads as pagination and pages need them. No read outlives its call, so
+// nothing holds back other desks' saves or keeps a server connection in a transaction while a preview is open.
 //
-// A row shows its text as it stood when it was read (again, once it has left the kept rows); a row deleted since
-// the report was run reads as empty fields; rows added since are not in the report.
+// The rows are those of the moment the report was run: a row added later is not in it. Their keys are read as
+// pagination reaches them, so a row deleted before that is left out; one deleted after it was placed keeps its
+// line, empty. A row shows its text as it stands when it is read (again, once it has left the kept rows).
 class ReportData
 {
 public:
@@ -69,10 +69,10 @@ public:
     static constexpr int KeptChunks = 8;
 
     // Reads the first keys of the layout's statement through db, which must outlive the report: a statement
-    // ordered by its table's key alone has its keys read in steps as pagination reaches them, bounded by the
-    // largest key of the moment it was run; any other order has all its keys read at once. Finds each field's
-    // column by name, letter case ignored; throws DatabaseError when the read fails or a column is missing (a
-    // report with an empty column would read as a column of empty values).
+    // ordered by its table's key alone has its keys read with its rows, a chunk at a time as pagination reaches
+    // them, up to the largest key of the moment it was run; any other order has all its keys read at once. Finds
+    // each field's column by name, letter case ignored; throws DatabaseError when the read fails or a column is
+    // missing (a report with an empty column would read as a column of empty values).
     ReportData(const ReportLayout& layout, DatabaseConnection& db);
     // Over rows already read, as its own copy: later changes to the table do not reach them.
     ReportData(const ReportLayout& layout, ResultSet rows);
@@ -86,7 +86,8 @@ public:
     // The rows whose keys are read so far; rowCount() once keysComplete().
     int knownRows() const;
     bool keysComplete() const { return m_keysComplete; }
-    // Reads the next step of keys; true once every key is read. A failed read ends the report there.
+    // Reads the keys of the next chunk of rows, with the rows; true once every key is read. A failed read ends the
+    // report there.
     bool readMoreKeys() const;
     // The fields of rows first .. first + count - 1 of the known rows, from the kept chunks or read now. Throws
     // DatabaseError when a read fails.
@@ -102,6 +103,8 @@ private:
         ReportRows rows;
     };
     const ReportRows& chunk(int number) const;
+    const ReportRows& keep(int number, ReportRows rows) const;
+    qint64 lastKnownKey() const;
     void readChunk(int number, ReportRows& rows) const;
     void findColumns(const QStringList& names);
 
@@ -109,7 +112,8 @@ private:
     std::vector<int> m_columns;
     std::unique_ptr<ResultSet> m_copy; // rows given already read
     DatabaseConnection* m_db = nullptr;
-    QString m_keyStatement;   // the next keys after one, up to the last of the run, so many
+    QString m_stepStatement;  // the next rows after a key, up to the last of the run, so many
+    QString m_restStatement;  // the keys after a key, up to the last of the run
     QString m_rangeStatement; // the rows from one key to another, in key order
     QString m_listStatement;  // the rows of a list of keys
     qint64 m_lastKey = 0;     // the largest key when the report was run

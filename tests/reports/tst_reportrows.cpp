@@ -153,22 +153,20 @@ private slots:
         t.insert("product_table", {"code", "article"}, {"Added later", "Nut"});
 
         pages.paginateAll();
-        // The set and order of rows are those of the command: the deleted row keeps its line, the new one is
-        // not there, and the pages are those of before.
-        QCOMPARE(data->rowCount(), ManyRows);
-        QCOMPARE(pages.pageCount(), before.pageCount());
-        for (int page = 0; page < before.pageCount(); ++page) {
-            QCOMPARE(pages.firstRow(page), before.firstRow(page));
-            QCOMPARE(pages.rowCount(page), before.rowCount(page));
+        // The rows are those of the command that are still there when pagination reaches them: the row deleted
+        // before is left out, the new one is not there. The pages up to it start where they did.
+        QCOMPARE(data->rowCount(), ManyRows - 1);
+        const int page = pages.pageOfRow(unread);
+        for (int p = 0; p <= page; ++p) {
+            QCOMPARE(pages.firstRow(p), before.firstRow(p));
+            QCOMPARE(pages.rowCount(p), before.rowCount(p)); // rows of one height: the next row takes the place
         }
         const int last = pages.pageCount() - 1;
         QVERIFY(boxOf(pages.pageContent(last), "Added later").isNull());
-        QCOMPARE(boxOf(pages.pageContent(last), QStringLiteral("Row %1").arg(ManyRows)),
-                 boxOf(before.pageContent(last), QStringLiteral("Row %1").arg(ManyRows)));
+        QCOMPARE(pages.firstRow(last) + pages.rowCount(last), ManyRows - 1);
+        QVERIFY(!boxOf(pages.pageContent(last), QStringLiteral("Row %1").arg(ManyRows)).isNull());
 
-        // A row read for the first time shows its text as it is now; a deleted row is an empty line where it was.
-        const int page = pages.pageOfRow(unread);
-        QCOMPARE(pages.pageOfRow(unread + 2), page);
+        // A row read for the first time shows its text as it is now.
         const PageContent shown = pages.pageContent(page);
         const QRectF edited = boxOf(shown, QStringLiteral("Row %1").arg(unread + 1));
         QVERIFY(!edited.isNull());
@@ -176,8 +174,7 @@ private slots:
         QVERIFY(article);
         QCOMPARE(article->lines, QStringList{"Spring"});
         QVERIFY(boxOf(shown, QStringLiteral("Row %1").arg(unread + 2)).isNull());
-        QCOMPARE(boxOf(shown, QStringLiteral("Row %1").arg(unread + 3)),
-                 boxOf(before.pageContent(page), QStringLiteral("Row %1").arg(unread + 3)));
+        QCOMPARE(boxOf(shown, QStringLiteral("Row %1").arg(unread + 3)).top(), edited.top() + pages.rowHeight(unread));
 
         // The first page's rows have left the kept rows since: read again, they show the edit, in the same places.
         const PageContent firstAfter = pages.pageContent(0);
@@ -186,9 +183,11 @@ private slots:
         QCOMPARE(second, boxOf(firstBefore, "Row 2"));
         QCOMPARE(textAt(firstAfter, second.right(), second.top())->lines, QStringList{"Washer"});
 
-        // A text grown to several lines since it was measured is cut to its line, so no page moves.
+        // A text grown to several lines since it was measured is cut to its line, and a row deleted since it was
+        // placed leaves its line empty: no page moves.
         t.db().Execute("update product_table set article = ? where ID = ?",
                        {"Spring washer\nzinc plated\nbox of 100", id(2)});
+        t.db().Execute("delete from product_table where ID = ?", {id(3)});
         for (int row = 0; row < ManyRows; row += ReportData::ChunkRows)
             data->rows(row, 1); // the first page's rows leave the kept rows
         const PageContent grown = pages.pageContent(0);
@@ -200,7 +199,9 @@ private slots:
         QCOMPARE(cut->lines.size(), 1);
         QVERIFY(cut->lines.first().startsWith("Spring"));
         QVERIFY(cut->lines.first().endsWith(QChar(0x2026)));
-        QCOMPARE(boxOf(grown, "Row 4"), boxOf(firstBefore, "Row 4"));
+        QVERIFY(boxOf(grown, "Row 4").isNull());
+        QCOMPARE(boxOf(grown, "Row 5"), boxOf(firstBefore, "Row 5"));
+        QCOMPARE(pages.rowCount(0), before.rowCount(0));
         // Pages laid out anew (another sheet, a print on other paper) measure the row as it is now.
         ReportPaginator again(data, sheet(QPageSize::A4));
         QVERIFY(again.ensurePage(0));
