@@ -1,162 +1,185 @@
-// Times the product report on a large database: from the menu command to the first painted preview page, the page
-// count completed while idle, and the whole PDF export; with the memory it takes.
-// Usage: bench_reports DATABASE [RUNS]   (the database is copied; the original is never changed)
-// Make one with: inventory-db demo --rows 100000 --file /tmp/big.mdb
+// What a user waits for in REPORT > Product (and REPORT > Customer, which goes the same way), on databases of
+// 100,000 and 1,000,000 stock rows, on the file and on a PostgreSQL server side by side:
+//   - a fresh process's command to its first preview page painted, beside the raw read that bounds it (the
+//     largest key and the first chunk of rows, read bare in the same process right after the figure);
+//   - the longest the main window's event loop stood still from the command until the page count was complete;
+//   - the page count completed while idle;
+//   - the process's peak memory with the preview open and counted.
+// The same figures for the rows read whole into memory before the preview shows, as the command once did, are
+// printed beneath for comparison ("whole read").
+//
+// Usage: bench_reports [--dir DIR] [--rows N,N,...] [--runs R] [--tool PATH] [--engine file|server|both]
+//   DIR keeps the databases between runs (made with "inventory-db demo --rows N"); default
+//   /tmp/inventory-bench-reports. Every figure is the median of R fresh processes (default 3), the engines taking
+//   turns. The databases are never changed.
+//   --engine: default both when PostgreSQL 15 is installed in /usr/lib/postgresql/15/bin, else the file alone. The
+//   server is a cluster of the benchmark's own (tests/support/testserver.sh) in DIR/pg, or in /tmp/invbench-pg-*
+//   when DIR is too long for a socket's path; it keeps one database per row count between runs ("inventory-db
+//   copy" of the file) and is stopped at the end. A child opens it through inventory.server, as a desk does.
+#include "app/mainwindow.h"
 #include "data/databaseconnection.h"
 #include "data/programdirectory.h"
 #include "reports/datareports.h"
 #include "reports/reportcommand.h"
 #include "reports/reportpageview.h"
-#include "reports/reportpainter.h"
 #include "reports/reportpreviewwindow.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryDir>
-#include <sqlite3.h>
-#include <vector>
+
+#include "support/benchsupport.h"
 
 namespace {
 
-double median(std::vector<double> values)
+// ---------------------------------------------------------------------------------------------------------
+// The child process: one report on a fresh program, printed as "name value raw" lines.
+
+// The report's window as the command of old made it: every row read into memory first.
+ReportPreviewWindow* runWholeRead(DatabaseConnection& db, const ReportLayout& layout, QWidget* owner)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    db.Query(layout.statement);
+    auto data = std::make_shared<const ReportData>(layout, db.result());
+    db.CloseResult();
+    auto* window = new ReportPreviewWindow(data, defaultPageSetup(), owner);
+    window->show();
+    return window;
 }
 
-double msSince(const QElapsedTimer& timer)
+int child(const QString& report, const QString& how)
 {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+    const bool products = report == QLatin1String("product");
+    const ReportLayout& layout = products ? DataReport2() : DataReport1();
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.Load();
+    main.show();
+    QApplication::processEvents();
 
-// Resident memory now and at its peak, in MiB.
-double memoryMiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024;
+    StallMeter stall;
+    QElapsedTimer timer;
+    stall.restart();
+    timer.start();
+    QPointer<ReportPreviewWindow> window;
+    if (how == QLatin1String("whole"))
+        window = runWholeRead(main.connection(), layout, &main);
+    else if (products)
+        main.mnuproductreport->trigger();
+    else
+        main.mnucustomerreport->trigger();
+    if (!window)
+        window = main.findChild<ReportPreviewWindow*>(layout.name);
+    if (!window) {
+        std::fprintf(stderr, "the report did not open\n");
+        return 1;
+    }
+    double painted = -1;
+    QObject::connect(window->view(), &ReportPageView::pagePainted, [&] {
+        if (painted < 0)
+            painted = elapsedMs(timer);
+    });
+    while (painted < 0 || !window->isPaginationComplete())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double counted = elapsedMs(timer);
+    const double stalled = stall.longestMs();
+    // Before the raw reads, which on the server hold their results whole.
+    const double peak = peakMegabytes();
+
+    // What the first page cannot do without: the largest key and the first chunk's rows in key order.
+    const QString table = products ? QStringLiteral("product_table") : QStringLiteral("customer_table");
+    const double raw = rawReads(
+        {QStringLiteral("select max(ID) from %1").arg(table), QStringLiteral("select %1 from %2 order by ID limit %3")
+                                                                  .arg(layout.detail.items.front().content, table)
+                                                                  .arg(ReportData::ChunkRows)},
+        true);
+    printFigure("first", painted, raw);
+    printFigure("stall", stalled);
+    printFigure("count", counted);
+    printFigure("peak", peak);
+    printFigure("pages", window->pageCount());
+    std::fflush(stdout);
     return 0;
 }
 
-double rawRead(const QString& path)
+// ---------------------------------------------------------------------------------------------------------
+// The parent: makes the databases, runs the children and prints the table.
+
+int parent(const BenchOptions& options)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    registerTextRules(db);
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "select * from product_table", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            sqlite3_column_text(stmt, c);
-    sqlite3_finalize(stmt);
-    const double ms = msSince(timer);
-    sqlite3_close(db);
-    return ms;
+    std::printf("Medians of %d fresh processes; ms, or MB for memory. The raw read beside the first page is timed\n"
+                "in the same process right after its figure, on its own engine (SQLite, or libpq over the Unix\n"
+                "socket). Offscreen, main window 1600x1000.\n",
+                options.runs);
+    bool serverFailed = false;
+    std::unique_ptr<BenchServer> server = startServerIfWanted(options, serverFailed);
+    if (serverFailed)
+        return 1;
+    Table table(options);
+    const Goal firstPage{QStringLiteral("<= 1000 ms"), [](const Figure&) { return 1000.0; }, true};
+    const Goal frozen = limitOf(QStringLiteral("<= 100 ms"), 100);
+    const Goal memory = limitOf(QStringLiteral("<= 250 MB"), 250);
+    for (const int n : options.rows) {
+        const QString dir = QStringLiteral("%1/stock-%2").arg(options.dir).arg(n);
+        const QString path = dir + QStringLiteral("/inventory.mdb");
+        if (!makeDemoDatabase(options, path, n, "bench_reports"))
+            return 1;
+        const std::vector<Place> places = placesOf(dir, server.get(), QStringLiteral("stock_%1").arg(n), options);
+        if (places.empty())
+            return 1;
+        std::printf("\n%d stock rows, %s customers\n", n,
+                    qPrintable(scalar(path, QStringLiteral("select count(*) from customer_table"))));
+        std::fflush(stdout);
+
+        const Figures product = measureInChildren(options, places, {QStringLiteral("product")});
+        table.add(QStringLiteral("REPORT > Product: command to first page"), pick(product, QStringLiteral("first")),
+                  firstPage);
+        table.add(QStringLiteral("  main window frozen, longest stall"), pick(product, QStringLiteral("stall")),
+                  frozen);
+        table.add(QStringLiteral("  page count complete (idle)"), pick(product, QStringLiteral("count")), Goal{});
+        table.add(QStringLiteral("  peak memory"), pick(product, QStringLiteral("peak")), memory);
+        table.add(QStringLiteral("  pages"), pick(product, QStringLiteral("pages")), Goal{});
+
+        const Figures whole = measureInChildren(options, places, {QStringLiteral("product"), QStringLiteral("whole")});
+        table.add(QStringLiteral("whole read: command to first page"), pick(whole, QStringLiteral("first")), firstPage);
+        table.add(QStringLiteral("  main window frozen, longest stall"), pick(whole, QStringLiteral("stall")), frozen);
+        table.add(QStringLiteral("  page count complete (idle)"), pick(whole, QStringLiteral("count")), Goal{});
+        table.add(QStringLiteral("  peak memory"), pick(whole, QStringLiteral("peak")), memory);
+
+        const Figures customer = measureInChildren(options, places, {QStringLiteral("customer")});
+        table.add(QStringLiteral("REPORT > Customer: command to first page"), pick(customer, QStringLiteral("first")),
+                  firstPage);
+        table.add(QStringLiteral("  main window frozen, longest stall"), pick(customer, QStringLiteral("stall")),
+                  frozen);
+        table.print();
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_reports DATABASE [RUNS]\n");
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.value(0) == QLatin1String("--child")) {
+        QApplication app(argc, argv);
+        setProgramDirectoryOverride(args.value(1));
+        return child(args.value(2), args.value(3));
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    BenchOptions options;
+    options.dir = QStringLiteral("/tmp/inventory-bench-reports");
+    options.rows = {100000, 1000000};
+    if (!parseBenchOptions(args, "bench_reports", options, true))
         return 2;
-    }
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("inventory.mdb"));
-    if (!QFile::copy(QString::fromLocal8Bit(argv[1]), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", argv[1]);
-        return 1;
-    }
-    setProgramDirectoryOverride(dir.path());
-    const double baseMiB = memoryMiB("VmRSS:");
-
-    DatabaseConnection db;
-    db.Open();
-    QWidget owner;
-    std::vector<double> firstPage, counted, reads, copies, raw;
-    int rows = 0;
-    int pages = 0;
-    for (int run = 0; run < runs; ++run) {
-        raw.push_back(rawRead(path));
-
-        // The parts of the command: the connection's read, and the report's copy of the rows.
-        QElapsedTimer part;
-        part.start();
-        db.Query(DataReport2().statement);
-        reads.push_back(msSince(part));
-        part.restart();
-        const ReportData copy(DataReport2(), db.result());
-        copies.push_back(msSince(part));
-        db.CloseResult();
-
-        QElapsedTimer timer;
-        timer.start();
-        QPointer<ReportPreviewWindow> window = runReport(db, DataReport2(), &owner);
-        if (!window) {
-            std::fprintf(stderr, "the report did not open\n");
-            return 1;
-        }
-        double paintedMs = -1;
-        double countedMs = -1;
-        QObject::connect(window->view(), &ReportPageView::pagePainted, [&] {
-            if (paintedMs < 0)
-                paintedMs = msSince(timer);
-        });
-        QObject::connect(window, &ReportPreviewWindow::pageStatusChanged, [&] {
-            if (countedMs < 0 && window->isPaginationComplete())
-                countedMs = msSince(timer);
-        });
-        while (paintedMs < 0 || countedMs < 0)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        firstPage.push_back(paintedMs);
-        counted.push_back(countedMs);
-        rows = window->data().rowCount();
-        pages = window->pageCount();
-        if (run + 1 < runs)
-            delete window;
-    }
-    const double openMiB = memoryMiB("VmRSS:");
-    const double peakBeforeExportMiB = memoryMiB("VmHWM:");
-
-    // The whole export, from the window's rows.
-    auto* window = owner.findChild<ReportPreviewWindow*>(QStringLiteral("DataReport2"));
-    ReportPaginator exportPages(std::make_shared<ReportData>(window->data()), window->pageSetup());
-    const QString pdf = dir.filePath(QStringLiteral("products.pdf"));
-    QString error;
-    QElapsedTimer timer;
-    timer.start();
-    const ReportOutput result = exportPdf(pdf, exportPages, {}, &error);
-    const double exportMs = msSince(timer);
-    if (result != ReportOutput::Done) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
-        return 1;
-    }
-
-    std::printf("product report: %d rows, %d pages on %s, runs: %d (first run, then median)\n", rows, pages,
-                qPrintable(window->pageSetup().pageSize.name()), runs);
-    std::printf("raw SQLite: read every row and column     %9.1f ms  %9.1f ms\n", raw.front(), median(raw));
-    std::printf("connection Query of the report's rows    %9.1f ms  %9.1f ms\n", reads.front(), median(reads));
-    std::printf("the report's copy of the rows            %9.1f ms  %9.1f ms\n", copies.front(), median(copies));
-    std::printf("command to first painted preview page    %9.1f ms  %9.1f ms   goal 1000 ms\n", firstPage.front(),
-                median(firstPage));
-    std::printf("command to complete page count (idle)    %9.1f ms  %9.1f ms\n", counted.front(), median(counted));
-    std::printf("whole PDF export                         %9.1f ms   (%.1f ms a page, %.1f MiB file)\n", exportMs,
-                exportMs / std::max(1, exportPages.pageCount()), QFileInfo(pdf).size() / 1048576.0);
-    std::printf("memory: before %.1f MiB, preview open %.1f MiB, peak before the export %.1f MiB, peak %.1f MiB\n",
-                baseMiB, openMiB, peakBeforeExportMiB, memoryMiB("VmHWM:"));
-    return 0;
+    return parent(options);
 }
