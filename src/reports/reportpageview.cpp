@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -253,11 +254,20 @@ void ReportPageView::paintEvent(QPaintEvent*)
     const int contentWidth = size.width() + 2 * Gap + ShadowOffset;
     const int x = contentWidth <= viewport()->width() ? (viewport()->width() - size.width()) / 2
                                                       : Gap - horizontalScrollBar()->value();
+    // The window's first paint shows blank sheets and the pages' texts follow at once, in a turn of their own: the
+    // window drawing itself and its first pages' texts in one go would hold the program up for twice as long.
+    const bool sheetsOnly = !m_shownOnce;
+    m_shownOnce = true;
     for (int page = first; page <= last; ++page) {
         const QRect place(QPoint(x, Gap + page * stride() - top), size);
         painter.fillRect(place.translated(ShadowOffset, ShadowOffset), QColor(0, 0, 0, 110));
-        paintPageAt(painter, page, place);
+        if (sheetsOnly)
+            painter.fillRect(place, Qt::white);
+        else
+            paintPageAt(painter, page, place);
     }
+    if (sheetsOnly)
+        QTimer::singleShot(0, viewport(), qOverload<>(&QWidget::update));
 }
 
 void ReportPageView::resizeEvent(QResizeEvent* event)

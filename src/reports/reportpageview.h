@@ -95,4 +95,5 @@ private:
     QCache<int, QImage> m_images;        // pages drawn at the current scale
     QCache<int, PageContent> m_contents; // what those pages show, whatever the scale
     PageContent m_unread;                // a page whose rows could not be read, not kept
+    bool m_shownOnce = false;            // painted at least once
 };
