@@ -105,7 +105,10 @@ TestServerDatabase::TestServerDatabase(Contents contents)
         static const QString inventoryTemplate = schemaTemplate();
         from = inventoryTemplate;
     }
-    onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'").arg(m_name, from));
+    // Copied file by file: a few times quicker for a database this small than through the write-ahead log, the
+    // server's default, and the test cluster does not flush to disk anyway.
+    onMaintenanceDatabase(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' STRATEGY FILE_COPY").arg(m_name, from));
     m_conninfo = testServerConninfo() + QStringLiteral(" dbname=") + m_name;
 }
 
