@@ -58,7 +58,7 @@ QString withNewCollation(QString statement)
     return statement.replace(oldCollation(), QStringLiteral("COLLATE ") + TextCollation);
 }
 
-QString quoted(const QString& name)
+QString quotedName(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
@@ -73,12 +73,12 @@ QString renamedTable(const QString& statement, const QString& newName)
     const QRegularExpressionMatch match = head.match(statement);
     if (!match.hasMatch())
         throw DatabaseError(QStringLiteral("cannot read the definition of a table: %1").arg(statement), -1);
-    return QStringLiteral("CREATE TABLE ") + quoted(newName) + statement.mid(match.capturedEnd());
+    return QStringLiteral("CREATE TABLE ") + quotedName(newName) + statement.mid(match.capturedEnd());
 }
 
 qint64 rowCount(DatabaseConnection& db, const QString& table)
 {
-    db.Query(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+    db.Query(QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(table)));
     const qint64 rows = db.FieldText(0).toLongLong();
     db.CloseResult();
     return rows;
@@ -126,18 +126,18 @@ QString rowidName(DatabaseConnection& db, const QString& table, const QString& c
 void copyRows(DatabaseConnection& db, const QString& table, const QString& createStatement, qint64 rows,
               const QString& into, ProgressReport& progress)
 {
-    const QString copyAll = QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(into), quoted(table));
+    const QString copyAll = QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedName(into), quotedName(table));
     const QString rowid = rowidName(db, table, createStatement);
     if (rowid.isEmpty() || rows <= RowsPerStep) {
         db.Execute(copyAll);
         progress.report(QStringLiteral("copying rows"), db.changes() + 1);
         return;
     }
-    db.Query(QStringLiteral("SELECT min(%1) FROM %2").arg(rowid, quoted(table)));
+    db.Query(QStringLiteral("SELECT min(%1) FROM %2").arg(rowid, quotedName(table)));
     qint64 from = db.FieldText(0).toLongLong();
     db.CloseResult();
     const QString stepEnd = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET %3")
-                                .arg(rowid, quoted(table))
+                                .arg(rowid, quotedName(table))
                                 .arg(RowsPerStep - 1);
     const QString copyStep = copyAll + QStringLiteral(" WHERE %1 BETWEEN ? AND ?").arg(rowid);
     const QString copyRest = copyAll + QStringLiteral(" WHERE %1 >= ?").arg(rowid);
@@ -177,8 +177,8 @@ void rebuild(DatabaseConnection& db, const QString& table, const QString& create
     const qint64 rows = rowCount(db, table);
     progress.report(QStringLiteral("copying rows"), 0);
     copyRows(db, table, createStatement, rows, temporary, progress);
-    db.Execute(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
-    db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temporary), quoted(table)));
+    db.Execute(QStringLiteral("DROP TABLE %1").arg(quotedName(table)));
+    db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedName(temporary), quotedName(table)));
     // The copy set the sequence to the highest ID kept; IDs of rows deleted earlier must not come back.
     if (hasSequence) {
         db.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, CAST(? AS INTEGER)) WHERE name = ?"),

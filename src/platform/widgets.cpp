@@ -67,6 +67,13 @@ QLineEdit* makeLineEdit(const QString& objectName, QWidget* parent)
     return edit;
 }
 
+QLineEdit* makeHiddenLineEdit(const QString& objectName, QWidget* parent)
+{
+    QLineEdit* box = makeLineEdit(objectName, parent);
+    box->setVisible(false);
+    return box;
+}
+
 QComboBox* makeEditableCombo(const QString& objectName, QWidget* parent)
 {
     auto* box = new QComboBox(parent);

@@ -26,6 +26,8 @@ void removeShadow(QWidget* widget);
 
 QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent);
 QLineEdit* makeLineEdit(const QString& objectName, QWidget* parent);
+// A box that holds a value the window works with but does not show.
+QLineEdit* makeHiddenLineEdit(const QString& objectName, QWidget* parent);
 // An editable drop-down box: no completion or insertion of its own, so its text is only what is typed or chosen.
 QComboBox* makeEditableCombo(const QString& objectName, QWidget* parent);
 QLabel* makeLabel(const QString& text, QWidget* parent);

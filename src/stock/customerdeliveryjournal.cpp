@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString NoArticleMessage =
+const QString NoArticleToLowerMessage =
     QStringLiteral("Choose the article from Article first, so the stock to lower is known.");
 
 // The four choice lists differ only in their table, column and names.
@@ -37,13 +37,6 @@ ChoiceListConfig choices(const QString& table, const QString& column, const QStr
     c.addName = addName;
     c.removeName = removeName;
     return c;
-}
-
-QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
-{
-    QLineEdit* box = makeLineEdit(objectName, parent);
-    box->setVisible(false);
-    return box;
 }
 
 } // namespace
@@ -111,10 +104,10 @@ CustomerDeliveryJournal::CustomerDeliveryJournal(QWidget* parent)
         removeShadow(list); // its box and buttons carry their own shadows
     }
 
-    TXTPRODID = makeHiddenBox(QStringLiteral("TXTPRODID"), this);
-    TXTPRODQTY = makeHiddenBox(QStringLiteral("TXTPRODQTY"), this);
-    txtcritical = makeHiddenBox(QStringLiteral("txtcritical"), this);
-    TXTZERO = makeHiddenBox(QStringLiteral("TXTZERO"), this);
+    TXTPRODID = makeHiddenLineEdit(QStringLiteral("TXTPRODID"), this);
+    TXTPRODQTY = makeHiddenLineEdit(QStringLiteral("TXTPRODQTY"), this);
+    txtcritical = makeHiddenLineEdit(QStringLiteral("txtcritical"), this);
+    TXTZERO = makeHiddenLineEdit(QStringLiteral("TXTZERO"), this);
     TXTZERO->setText(QStringLiteral("0"));
     lblneedtopurchase = new QLabel(StatusNeedToOrder, this);
     lblneedtopurchase->setObjectName(QStringLiteral("lblneedtopurchase"));
@@ -260,7 +253,7 @@ void CustomerDeliveryJournal::save()
     // Stock is lowered only on the product row the article in the box was matched with.
     const QString article = cboarticle->currentText();
     if (article.isEmpty() || TXTPRODID->text().isEmpty()) {
-        MessageBox::warning(NoArticleMessage);
+        MessageBox::warning(NoArticleToLowerMessage);
         return;
     }
     if (!std::isfinite(leadingNumber(txtquantity->text()) * leadingNumber(txtunitprice->text()))) {
@@ -289,7 +282,7 @@ JournalWindow::StockMovement CustomerDeliveryJournal::deliveryMovement()
     m.productColumn = QStringLiteral("article");
     m.productText = cboarticle->currentText();
     m.matchedText = m_matchedArticle;
-    m.noProductMessage = NoArticleMessage;
+    m.noProductMessage = NoArticleToLowerMessage;
     m.change = -leadingNumber(txtquantity->text());
     m.writesOnGoing = false; // a delivery never clears "need to order"
     m.insertJournalRow = [this] {

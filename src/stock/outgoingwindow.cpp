@@ -37,13 +37,6 @@ constexpr int StockIdColumn = 11;
 const QString NoStockRowMessage =
     QStringLiteral("Choose the item's category from Categories first, so the stock to lower is known.");
 
-QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
-{
-    QLineEdit* box = makeLineEdit(objectName, parent);
-    box->setVisible(false);
-    return box;
-}
-
 QLabel* makeHiddenLabel(const QString& objectName, const QString& caption, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
@@ -103,23 +96,23 @@ OutGoingWindow::OutGoingWindow(QWidget* parent)
     stockLayout->addWidget(heading);
     stockLayout->addWidget(ListView2, 1);
 
-    txtCategoryid = makeHiddenBox(QStringLiteral("txtCategoryid"), this);
-    txtCategoryqty = makeHiddenBox(QStringLiteral("txtCategoryqty"), this);
-    txtcriticallevel = makeHiddenBox(QStringLiteral("txtcriticallevel"), this);
+    txtCategoryid = makeHiddenLineEdit(QStringLiteral("txtCategoryid"), this);
+    txtCategoryqty = makeHiddenLineEdit(QStringLiteral("txtCategoryqty"), this);
+    txtcriticallevel = makeHiddenLineEdit(QStringLiteral("txtcriticallevel"), this);
     lblongoing = makeHiddenLabel(QStringLiteral("lblongoing"), StatusOnGoing, this);
     lblneedtopurchase = makeHiddenLabel(QStringLiteral("lblneedtopurchase"), StatusNeedToOrder, this);
-    txtdrnumber = makeHiddenBox(QStringLiteral("txtdrnumber"), this);
-    txtunit = makeHiddenBox(QStringLiteral("txtunit"), this);
+    txtdrnumber = makeHiddenLineEdit(QStringLiteral("txtdrnumber"), this);
+    txtunit = makeHiddenLineEdit(QStringLiteral("txtunit"), this);
     cboarticle = makeEditableCombo(QStringLiteral("cboarticle"), this);
     cboarticle->setVisible(false);
-    txtcostprice = makeHiddenBox(QStringLiteral("txtcostprice"), this);
+    txtcostprice = makeHiddenLineEdit(QStringLiteral("txtcostprice"), this);
     txtcostprice->setEnabled(false);
-    txttotalamount = makeHiddenBox(QStringLiteral("txttotalamount"), this);
+    txttotalamount = makeHiddenLineEdit(QStringLiteral("txttotalamount"), this);
     txttotalamount->setEnabled(false);
     txttotalamount->setText(QStringLiteral("0.00"));
-    txtarticleid = makeHiddenBox(QStringLiteral("txtarticleid"), this);
+    txtarticleid = makeHiddenLineEdit(QStringLiteral("txtarticleid"), this);
     txtarticleid->setEnabled(false);
-    txtarticleqty = makeHiddenBox(QStringLiteral("txtarticleqty"), this);
+    txtarticleqty = makeHiddenLineEdit(QStringLiteral("txtarticleqty"), this);
     txtarticleqty->setEnabled(false);
     CMDFINDbydate = makeButton(QStringLiteral("CMDFINDbydate"), QStringLiteral("FIND"), this);
     CMDFINDbydate->setVisible(false);

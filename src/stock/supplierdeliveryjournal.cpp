@@ -19,15 +19,8 @@
 
 namespace {
 
-const QString NoArticleMessage =
+const QString NoArticleToRaiseMessage =
     QStringLiteral("Choose the article from Article first, so the stock to raise is known.");
-
-QLineEdit* makeHiddenBox(const QString& objectName, QWidget* parent)
-{
-    QLineEdit* box = makeLineEdit(objectName, parent);
-    box->setVisible(false);
-    return box;
-}
 
 } // namespace
 
@@ -71,9 +64,9 @@ SupplierDeliveryJournal::SupplierDeliveryJournal(QWidget* parent)
     block->addField(1, QStringLiteral("Total Amount"), txttotalamount);
     block->addField(1, QStringLiteral("Checked By"), cbocheckedby);
 
-    txtarticleid = makeHiddenBox(QStringLiteral("txtarticleid"), this);
-    txtarticleqty = makeHiddenBox(QStringLiteral("txtarticleqty"), this);
-    txtcriticallevel = makeHiddenBox(QStringLiteral("txtcriticallevel"), this);
+    txtarticleid = makeHiddenLineEdit(QStringLiteral("txtarticleid"), this);
+    txtarticleqty = makeHiddenLineEdit(QStringLiteral("txtarticleqty"), this);
+    txtcriticallevel = makeHiddenLineEdit(QStringLiteral("txtcriticallevel"), this);
     lblneedtopurchase = new QLabel(StatusNeedToOrder, this);
     lblneedtopurchase->setObjectName(QStringLiteral("lblneedtopurchase"));
     lblneedtopurchase->setVisible(false);
@@ -175,7 +168,7 @@ void SupplierDeliveryJournal::save()
     // Stock is raised only on the product row the article in the box was matched with.
     const QString article = cboarticle->currentText();
     if (article.isEmpty() || txtarticleid->text().isEmpty()) {
-        MessageBox::warning(NoArticleMessage);
+        MessageBox::warning(NoArticleToRaiseMessage);
         return;
     }
     if (!std::isfinite(leadingNumber(txtcostprice->text()) * leadingNumber(txtquantity->text()))) {
@@ -202,7 +195,7 @@ JournalWindow::StockMovement SupplierDeliveryJournal::deliveryMovement()
     m.productColumn = QStringLiteral("article");
     m.productText = cboarticle->currentText();
     m.matchedText = m_entry->matchedArticle();
-    m.noProductMessage = NoArticleMessage;
+    m.noProductMessage = NoArticleToRaiseMessage;
     m.change = leadingNumber(txtquantity->text());
     m.insertJournalRow = [this] {
         db().Execute(QStringLiteral("insert into supplier_delivery_table (year_today, dated_on, supplier_name, "

@@ -62,7 +62,7 @@ struct Connection
 };
 
 // Opens the file to copy from and proves it a database. action names the command in messages ("back up").
-void openSource(Connection& source, const QString& path, const QString& action)
+void openBackupSource(Connection& source, const QString& path, const QString& action)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -178,7 +178,7 @@ int runBackup(const QString& database, const QString& target)
     NewDatabaseFile file(target);
     {
         Connection source;
-        openSource(source, database, QStringLiteral("back up"));
+        openBackupSource(source, database, QStringLiteral("back up"));
         copyInto(source, database, file.temporaryPath(), QStringLiteral("back up"));
     }
     const QStringList problems = problemsOf(file.temporaryPath(), false);
@@ -224,7 +224,7 @@ int runRestore(const QString& source, const QString& database)
     NewDatabaseFile file(database, NewDatabaseFile::Existing::Allow);
     {
         Connection from;
-        openSource(from, source, QStringLiteral("restore from"));
+        openBackupSource(from, source, QStringLiteral("restore from"));
         copyInto(from, source, file.temporaryPath(), QStringLiteral("restore from"));
     }
     const QStringList problems = problemsOf(file.temporaryPath(), true);

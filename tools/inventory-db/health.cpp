@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "data/schemaupgrade.h"
 #include "data/textrules.h"
+#include "newdatabasefile.h"
 #include "serverdatabase.h"
 #include "toolerror.h"
 #include "tooloutput.h"
@@ -40,11 +41,6 @@ void printProblems(const QString& heading, const QStringList& problems, const QS
     printLine(stdout, QStringLiteral("%1: %2 problem(s)").arg(heading).arg(problems.size()));
     for (const QString& problem : problems)
         printLine(stdout, QStringLiteral("  ") + problem);
-}
-
-QString journalOf(const QString& path)
-{
-    return path + QStringLiteral("-journal");
 }
 
 // A save that a crash or a kill interrupted leaves its journal beside the file; SQLite rolls it back at the next

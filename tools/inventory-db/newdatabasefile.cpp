@@ -41,11 +41,6 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString journalOf(const QString& path)
-{
-    return path + QStringLiteral("-journal");
-}
-
 bool existsOrLinks(const QString& path)
 {
     const QFileInfo info(path);
@@ -227,4 +222,9 @@ int moveWithoutReplacing(const QString& fromPath, const QString& toPath)
         close(folder);
     }
     return 0;
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
 }

@@ -35,6 +35,9 @@ private:
     int m_lock = -1; // the temporary file, locked while this run works on it
 };
 
+// The rollback journal SQLite keeps beside a database file while a save is under way.
+QString journalOf(const QString& path);
+
 // Renames from to to within one file system, failing with EEXIST rather than replacing a file there, and makes the
 // rename durable. Returns 0 or the errno value.
 int moveWithoutReplacing(const QString& from, const QString& to);
