@@ -162,14 +162,19 @@ QString EntryListModel::text(int text) const
 
 int EntryListModel::rowCount(const QModelIndex& parent) const
 {
+    if (parent.isValid())
+        return 0;
     readQuietly();
-    return parent.isValid() ? 0 : m_entries.count;
+    return m_entries.count;
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
 {
+    // A box asks for its current entry's icon whenever it is laid out, with no entry current: no read for that.
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
     readQuietly();
-    if (!index.isValid() || index.row() >= m_entries.count || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (index.row() >= m_entries.count)
         return {};
     return text(textOf(index.row()));
 }

@@ -232,6 +232,12 @@ void fillComboEntriesAfterPaint(QComboBox* box, DatabaseConnection& db, const QS
                                 const SqlParams& params, ComboText text)
 {
     clearEntries(box, text);
+    // The box's size is worked out once, on its first layout, and asks for the count of its entries: worked out
+    // now, while there are none, the window's layout reads nothing before the paint. Its size does not follow its
+    // entries (QComboBox::AdjustToMinimumContentsLengthWithIcon); a box that sizes to them reads them on its layout.
+    box->ensurePolished();
+    box->sizeHint();
+    box->minimumSizeHint();
     entryModel(box)->fillLater(db, statement, column, params);
     EntryFillQueue::instance().add(box);
 }

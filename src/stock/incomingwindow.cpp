@@ -96,6 +96,11 @@ InComingWindow::InComingWindow(QWidget* parent)
     }
 }
 
+InComingWindow::~InComingWindow()
+{
+    dropEntryFills(this);
+}
+
 std::vector<QWidget*> InComingWindow::stateFields() const
 {
     return {cbosuppliername, classification->box(), txtcode, txtinvoiceno,    txtmktgprice,
@@ -146,32 +151,35 @@ QWidget* InComingWindow::addFocusField() const
 
 void InComingWindow::fillCategoryEntries()
 {
-    // The category shown stays for the next receipt.
-    fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
-                     QStringLiteral("Category"), {}, ComboText::Keep);
+    // The category shown stays for the next receipt. Its entries are a column of every stock row: after a SAVE
+    // the list shows first, and they come before the next input.
+    fillComboEntriesAfterPaint(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
+                               QStringLiteral("Category"), {}, ComboText::Keep);
     db().CloseResult();
 }
 
 void InComingWindow::loadFills()
 {
+    // Three read a column of every stock row, the fourth of every customer: the window shows itself first.
     ignoreErrors([&] {
-        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by Category, ID"),
-                         QStringLiteral("Category"));
+        fillComboEntriesAfterPaint(txtCategory, db(),
+                                   QStringLiteral("select * from product_table order by Category, ID"),
+                                   QStringLiteral("Category"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbLocationStore, db(),
-                         QStringLiteral("select * from product_table order by Location_store, ID"),
-                         QStringLiteral("Location_store"));
+        fillComboEntriesAfterPaint(cmbLocationStore, db(),
+                                   QStringLiteral("select * from product_table order by Location_store, ID"),
+                                   QStringLiteral("Location_store"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbLocationAlternate, db(),
-                         QStringLiteral("select * from product_table order by Location_Alternate, ID"),
-                         QStringLiteral("Location_Alternate"));
+        fillComboEntriesAfterPaint(cmbLocationAlternate, db(),
+                                   QStringLiteral("select * from product_table order by Location_Alternate, ID"),
+                                   QStringLiteral("Location_Alternate"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(),
-                         QStringLiteral("select * from customer_table order by customer_name, ID"),
-                         QStringLiteral("customer_name"));
+        fillComboEntriesAfterPaint(cbosuppliername, db(),
+                                   QStringLiteral("select * from customer_table order by customer_name, ID"),
+                                   QStringLiteral("customer_name"));
     });
     ignoreErrors([&] { db().CloseResult(); });
     ignoreErrors([&] { DateTime->setDateTime(QDateTime::currentDateTime()); });
