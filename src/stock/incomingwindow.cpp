@@ -129,18 +129,19 @@ void InComingWindow::ClearFields()
 
 void InComingWindow::save()
 {
-    const QString category = txtCategory->currentText();
-    const QString dated = fieldText(DateTime);
+    const bool inserting = editMode() == 0;
+    const QString editedId = TXTID->text();
     RecordMaintenanceWindow::save();
     // Only after a save that went through: one refused for a lock must not wait for it a second time. A key not
     // stored costs the Out-Going list a parse, nothing more.
     if (state() != State::Idle)
         return;
     ignoreErrors([&] {
+        // The row this SAVE wrote, by its key: a search by its category and date would read every row of the
+        // category.
+        const SqlParam id = inserting ? SqlParam(db().lastInsertId()) : SqlParam::recordId(editedId);
         addDateKeyTable(db());
-        db().transaction([&] {
-            storeDateKeys(db(), QStringLiteral("category = ? and DatenTime = ?"), {category, dated});
-        });
+        db().transaction([&] { storeDateKeys(db(), QStringLiteral("ID = ?"), {id}); });
     });
 }
 
