@@ -1,7 +1,7 @@
 // What a user waits for, on databases of 10,000, 100,000 and 1,000,000 stock rows, in one run, on the file and on a
 // PostgreSQL server side by side:
-//   - a fresh process's first open of each window, from the menu command to its list painted after the event
-//     loop has run;
+//   - a fresh process's first open of each window, from the menu command to its list painted (the window takes
+//     input from there), then to its entry boxes filled, and the longest the event loop stood still meanwhile;
 //   - SAVE with its refills, the commands that list a category or a status, a jump to the last and to the middle
 //     row of the largest lists, a keystroke's lookup;
 //   - the peak memory of a process with In-Coming, Out-Going and Stock on Hand open.
@@ -25,6 +25,7 @@
 #include "inquiry/productinquirywindow.h"
 #include "platform/childwindow.h"
 #include "platform/entrychoice.h"
+#include "platform/entrylistmodel.h"
 #include "platform/listview.h"
 #include "platform/messagebox.h"
 #include "stock/incomingwindow.h"
@@ -105,11 +106,48 @@ QAction* menuCommand(Program& program, const QString& kind)
     return program.main.mnucustomer;
 }
 
-// Opens a window by its menu command; the time until its (first) list is painted and the loop is idle.
-double openWindow(Program& program, const QString& kind)
+// The time of a widget's first paint.
+class PaintClock : public QObject
 {
+public:
+    PaintClock(QWidget* widget, const QElapsedTimer& timer) : m_timer(timer) { widget->installEventFilter(this); }
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && ms < 0)
+            ms = elapsedMs(m_timer);
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_timer;
+};
+
+// Whether any entry box of the window still waits for its fill.
+bool boxesWaiting(QWidget* window)
+{
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        if (auto* model = qobject_cast<EntryListModel*>(box->model()); model && model->pending())
+            return true;
+    return false;
+}
+
+struct Opening
+{
+    double painted = -1; // to the paint of its (first) list: the window takes input from there
+    double filled = -1;  // to its entry boxes filled and the loop idle
+    double stall = -1;   // the longest the event loop stood still from the command to then
+};
+
+// Opens a window by its menu command.
+Opening openWindowFully(Program& program, const QString& kind)
+{
+    StallMeter meter;
     QElapsedTimer timer;
     timer.start();
+    meter.restart();
     if (QAction* command = menuCommand(program, kind))
         command->trigger();
     else if (kind == WindowKind::product)
@@ -119,10 +157,20 @@ double openWindow(Program& program, const QString& kind)
     ChildWindow* window = program.active();
     auto* list = window ? window->findChild<ListView*>(QStringLiteral("ListView1")) : nullptr;
     if (!list)
-        return -1;
-    PaintWatch watch(list->viewport());
-    waitForPaint(watch, 0);
-    return elapsedMs(timer);
+        return {};
+    PaintClock clock(list->viewport(), timer);
+    QElapsedTimer guard;
+    guard.start();
+    while ((clock.ms < 0 || boxesWaiting(window)) && guard.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    return {clock.ms, elapsedMs(timer), meter.longestMs()};
+}
+
+// The time until the window's list is painted; its boxes are filled and the loop idle on return.
+double openWindow(Program& program, const QString& kind)
+{
+    return openWindowFully(program, kind).painted;
 }
 
 // Clicks a button and waits for the list to be painted again.
@@ -207,11 +255,12 @@ int child(const QString& what, const QString& kind, const QString& category)
     Program program;
 
     if (what == QLatin1String("open")) {
-        const double ms = openWindow(program, kind);
+        const Opening open = openWindowFully(program, kind);
         // The peak before the raw reads, which on the server hold a whole result at once.
         printFigure("peak", peakMegabytes());
-        printFigure("open", ms, rawReads(openKeys(kind)));
-        printFigure("openreads", ms, rawReads(openKeys(kind)) + rawReads(openEntries(kind), true));
+        printFigure("open", open.painted, rawReads(openKeys(kind)));
+        printFigure("openreads", open.filled, rawReads(openKeys(kind)) + rawReads(openEntries(kind), true));
+        printFigure("stall", open.stall);
     } else if (what == QLatin1String("jump")) {
         openWindow(program, kind);
         auto* list = program.active()->findChild<ListView*>(kind == WindowKind::outgoing ? QStringLiteral("ListView2")
@@ -238,6 +287,22 @@ int child(const QString& what, const QString& kind, const QString& category)
         const double ms =
             clickAndPaint(w, QStringLiteral("cmdsave"), w->findChild<ListView*>(QStringLiteral("ListView1")));
         printFigure("save", ms, rawReads(openKeys(kind)));
+    } else if (what == QLatin1String("choose")) {
+        openWindow(program, WindowKind::outgoing);
+        auto* w = program.window<OutGoingWindow>();
+        w->findChild<QPushButton*>(QStringLiteral("cmdadd"))->click();
+        PaintWatch watch(w->ListView2->viewport());
+        QElapsedTimer timer;
+        timer.start();
+        chooseCategory(w->txtCategory, category);
+        const double choose = elapsedMs(timer);
+        waitForPaint(watch, 0);
+        const double painted = elapsedMs(timer);
+        const QString raw =
+            QStringLiteral("select ID from product_table where category = '%1' order by %2")
+                .arg(category, childOnServer() ? QStringLiteral("ID") : QStringLiteral("datekey(DatenTime), ID"));
+        printFigure("choose", choose, rawReads({raw}));
+        printFigure("choosepainted", painted, rawReads({raw}));
     } else if (what == QLatin1String("save") && kind == WindowKind::outgoing) {
         openWindow(program, kind);
         auto* w = program.window<OutGoingWindow>();
@@ -378,6 +443,12 @@ Goal openGoal(int rows)
             [](const Figure& f) { return std::max(300.0, 2 * f.raw); }, true};
 }
 
+// A window's open may hold the event loop no longer than its open's goal.
+Goal stallGoal(int rows)
+{
+    return rows <= 100000 ? limitOf(QStringLiteral("<= 150 ms"), 150) : limitOf(QStringLiteral("<= 300 ms"), 300);
+}
+
 int parent(const BenchOptions& options)
 {
     std::printf("Medians of %d fresh processes; ms, or MB for memory. Each raw key read is timed in the same\n"
@@ -417,13 +488,13 @@ int parent(const BenchOptions& options)
               std::pair{WindowKind::olderProduct, "open older Product Maintenance"}}) {
             const Figures figures = measureInChildren(options, places, {QStringLiteral("open"), kind});
             table.add(QString::fromLatin1(name), pick(figures, QStringLiteral("open")), openGoal(n));
-            // Where an open takes longer than 300 ms, its entry boxes read their column of every row too: the
-            // open beside all the reads it makes.
-            if (n > 100000)
-                table.addWhere(QStringLiteral("  beside raw reads of its lists and entry boxes"),
-                               pick(figures, QStringLiteral("openreads")),
-                               {QStringLiteral("<= 2x all raw reads"), [](const Figure& f) { return 2 * f.raw; }, true},
-                               [](const Figure& f) { return f.value > 300 && f.raw > 0; });
+            // The entry boxes read their column of every row after the paint: the open to its boxes filled,
+            // beside all the reads it makes.
+            table.add(QStringLiteral("  its boxes filled (beside raw reads of its lists and boxes)"),
+                      pick(figures, QStringLiteral("openreads")),
+                      {QStringLiteral("<= 2x all raw reads"), [](const Figure& f) { return 2 * f.raw; }, true});
+            table.add(QStringLiteral("  main window frozen, longest stall"), pick(figures, QStringLiteral("stall")),
+                      stallGoal(n));
             const PerEngine<Figure> p = pick(figures, QStringLiteral("peak"));
             for (size_t e = 0; e < p.size(); ++e)
                 if (p[e] && (!peak[e] || p[e]->value > peak[e]->value))
@@ -440,6 +511,7 @@ int parent(const BenchOptions& options)
         table.add(QStringLiteral("Out-Going SAVE with its refills"), pick(out, QStringLiteral("save")), commandGoal());
         table.add(QStringLiteral("Out-Going choose the largest category"), pick(out, QStringLiteral("choose")),
                   commandGoal());
+
 
         const Figures onhand = measureInChildren(options, places, {QStringLiteral("onhand"), QString(), category});
         table.add(QStringLiteral("Stock on Hand CRITICAL"), pick(onhand, QStringLiteral("critical")), commandGoal());
@@ -480,6 +552,20 @@ int parent(const BenchOptions& options)
                   commandGoal());
         table.add(QStringLiteral("Product: choose a sub-assembly"), pick(cascade, QStringLiteral("subassembly")),
                   commandGoal());
+
+        // A category of 100,000 rows (at a million rows every tenth row; at 100,000 every row).
+        if (n >= 100000) {
+            const QString hundred = QStringLiteral("Bench Hundred Thousand");
+            scratch.execute(QStringLiteral("update product_table set Category = '%1' where ID % %2 = 0")
+                                .arg(hundred)
+                                .arg(n / 100000));
+            const Figures large =
+                measureInChildren(options, scratch.places(), {QStringLiteral("choose"), QString(), hundred});
+            table.add(QStringLiteral("Out-Going choose a category of 100,000 rows"),
+                      pick(large, QStringLiteral("choose")), limitOf(QStringLiteral("<= 300 ms"), 300));
+            table.add(QStringLiteral("  to its list painted"), pick(large, QStringLiteral("choosepainted")),
+                      limitOf(QStringLiteral("<= 300 ms"), 300));
+        }
 
         const Figures memory = measureInChildren(options, places, {QStringLiteral("memory")});
         table.add(QStringLiteral("peak memory, one window open (the largest)"), peak, Goal{});

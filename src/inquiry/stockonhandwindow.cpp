@@ -152,6 +152,11 @@ StockOnHandWindow::StockOnHandWindow(QWidget* parent) : ChildWindow(parent)
     connect(cmbCategory->lineEdit(), &QLineEdit::returnPressed, Command1, &QPushButton::click);
 }
 
+StockOnHandWindow::~StockOnHandWindow()
+{
+    dropEntryFills(this);
+}
+
 void StockOnHandWindow::Load()
 {
     ignoreErrors([&] { m_db.Open(); });
@@ -160,9 +165,10 @@ void StockOnHandWindow::Load()
         fillComboEntries(cboclass, m_db, QStringLiteral("select * from CLASSIFICATION_TABLE order by ID"),
                          QStringLiteral("classification"));
     });
+    // A column of every stock row: the window shows itself first.
     ignoreErrors([&] {
-        fillComboEntries(cmbCategory, m_db, QStringLiteral("select * from product_table order by ID"),
-                         QStringLiteral("Category"));
+        fillComboEntriesAfterPaint(cmbCategory, m_db, QStringLiteral("select * from product_table order by ID"),
+                                   QStringLiteral("Category"));
     });
 }
 

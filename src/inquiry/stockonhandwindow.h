@@ -16,6 +16,8 @@ class StockOnHandWindow : public ChildWindow
     Q_OBJECT
 public:
     explicit StockOnHandWindow(QWidget* parent = nullptr);
+    // Entry fills still waiting read on the window's connection: they go before it.
+    ~StockOnHandWindow() override;
 
     void Load() override;
 

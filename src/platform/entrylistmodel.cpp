@@ -61,16 +61,16 @@ void readInKeyOrder(Storage& s, DatabaseConnection& db, const QString& table, co
 
 } // namespace
 
-void EntryListModel::fill(DatabaseConnection& db, const QString& statement, const QString& column,
-                          const SqlParams& params)
+EntryListModel::Storage EntryListModel::read(const Request& request)
 {
-    const TableQuery query = TableQuery::parse(statement);
-    const QString value = QLatin1Char('"') + column + QLatin1Char('"');
+    DatabaseConnection& db = *request.db;
+    const TableQuery query = TableQuery::parse(request.statement);
+    const QString value = QLatin1Char('"') + request.column + QLatin1Char('"');
     Storage s;
-    if (query.orderedByKeyOnly() && !query.soleOrder().descending && db.leadsAnIndex(query.table, column)) {
+    if (query.orderedByKeyOnly() && !query.soleOrder().descending && db.leadsAnIndex(query.table, request.column)) {
         readInKeyOrder(s, db, query.table, query.keyColumn(), value);
     } else {
-        db.readRows(query.selecting(value), params, [&](const RowReader& row) {
+        db.readRows(query.selecting(value), request.params, [&](const RowReader& row) {
             if (row.isNull(0))
                 return;
             const size_t before = s.texts.size();
@@ -82,14 +82,63 @@ void EntryListModel::fill(DatabaseConnection& db, const QString& statement, cons
         s.runs.shrink_to_fit();
         s.texts.shrink_to_fit();
     }
+    return s;
+}
 
+void EntryListModel::fill(DatabaseConnection& db, const QString& statement, const QString& column,
+                          const SqlParams& params)
+{
+    Storage s = read({&db, statement, column, params});
+    m_pending.reset();
     beginResetModel();
     m_entries = std::move(s);
     endResetModel();
 }
 
+void EntryListModel::fillLater(DatabaseConnection& db, const QString& statement, const QString& column,
+                               const SqlParams& params)
+{
+    clear();
+    m_pending = Request{&db, statement, column, params};
+    m_quietReadFailed = false;
+}
+
+void EntryListModel::finishPending()
+{
+    if (!m_pending)
+        return;
+    const Request request = std::move(*m_pending);
+    m_pending.reset();
+    Storage s;
+    try {
+        s = read(request);
+    } catch (...) {
+        // Views may have been told of no entries or of none at all: either way none now.
+        beginResetModel();
+        m_entries = Storage();
+        endResetModel();
+        throw;
+    }
+    beginResetModel();
+    m_entries = std::move(s);
+    endResetModel();
+}
+
+void EntryListModel::readQuietly() const
+{
+    if (!m_pending || m_quietReadFailed)
+        return;
+    try {
+        m_entries = read(*m_pending);
+        m_pending.reset();
+    } catch (...) {
+        m_quietReadFailed = true;
+    }
+}
+
 void EntryListModel::clear()
 {
+    m_pending.reset();
     if (m_entries.count == 0)
         return;
     beginResetModel();
@@ -113,18 +162,26 @@ QString EntryListModel::text(int text) const
 
 int EntryListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_entries.count;
+    if (parent.isValid())
+        return 0;
+    readQuietly();
+    return m_entries.count;
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.count || (role != Qt::DisplayRole && role != Qt::EditRole))
+    // A box asks for its current entry's icon whenever it is laid out, with no entry current: no read for that.
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    readQuietly();
+    if (index.row() >= m_entries.count)
         return {};
     return text(textOf(index.row()));
 }
 
 QStringList EntryListModel::entries() const
 {
+    readQuietly();
     QStringList out;
     out.reserve(m_entries.count);
     for (int row = 0; row < m_entries.count; ++row)
@@ -135,6 +192,7 @@ QStringList EntryListModel::entries() const
 QModelIndexList EntryListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
                                       Qt::MatchFlags flags) const
 {
+    readQuietly();
     const auto kind = (flags & Qt::MatchTypeMask).toInt();
     if ((kind != Qt::MatchExactly && kind != Qt::MatchFixedString) ||
         (role != Qt::DisplayRole && role != Qt::EditRole) || start.model() != this ||

@@ -2,6 +2,7 @@
 
 #include "data/databaseconnection.h"
 
+#include <optional>
 #include <QAbstractListModel>
 #include <QStringList>
 #include <string>
@@ -12,7 +13,8 @@
 // reads only that column, through its index where the query's order has one. Texts are kept as UTF-8 in one
 // block, each run of equal neighbouring entries once: a box over a million stock rows ordered by one of a few
 // dozen categories holds a few dozen texts, and no entry costs an allocation of its own. Entries in key order
-// (the order stored) keep one small number per entry instead. fillComboEntries (platform/fill.h) sets the model on a box.
+// (the order stored) keep one small number per entry instead. fillComboEntries (platform/fill.h) sets the model on a
+// box.
 class EntryListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -24,6 +26,17 @@ public:
     void fill(DatabaseConnection& db, const QString& statement, const QString& column, const SqlParams& params = {});
     void clear();
     QStringList entries() const;
+
+    // The same fill, left to run later: the entries read as none until then. The first look at them (rowCount,
+    // data, match, entries: a box's count, findText, its pop-up) reads them on the spot, quietly, since nothing has
+    // been shown them yet; finishPending reads them and reports them as a fill. The connection must outlive the
+    // wait or be told off with dropPending.
+    void fillLater(DatabaseConnection& db, const QString& statement, const QString& column,
+                   const SqlParams& params = {});
+    bool pending() const { return m_pending.has_value(); }
+    // Runs the waiting fill as fill() does; throws DatabaseError, and then leaves no entries and nothing waiting.
+    void finishPending();
+    void dropPending() { m_pending.reset(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -54,8 +67,21 @@ public:
     };
 
 private:
+    struct Request
+    {
+        DatabaseConnection* db;
+        QString statement;
+        QString column;
+        SqlParams params;
+    };
+    static Storage read(const Request& request);
+    // The first look at entries still waiting: read them now. A read that fails here (another read under way on
+    // the connection, say) leaves them waiting for finishPending, which reports them; it is not tried again here.
+    void readQuietly() const;
     int textOf(int row) const;
     QString text(int text) const;
 
-    Storage m_entries;
+    mutable Storage m_entries;
+    mutable std::optional<Request> m_pending;
+    mutable bool m_quietReadFailed = false;
 };

@@ -29,6 +29,20 @@ void fillListView(ListView* list, DatabaseConnection& db, const QString& stateme
 void fillComboEntries(QComboBox* box, DatabaseConnection& db, const QString& statement, const QString& column,
                       const SqlParams& params = {}, ComboText text = ComboText::Empty);
 
+// The same fill, its read left until the box has been painted: a window over a large table shows itself and its
+// list first. The text is emptied or kept at once, as above. Then, one box to a turn of the event loop once each
+// box has been painted, every waiting box reads its entries afresh in a read of its own and gets them as a fill
+// gives them, keeping whatever text, cursor and selection it shows by then. Anything that looks at the entries
+// before (count, findText, the pop-up, a test) reads them on the spot. A failed read leaves the box without entries,
+// as an ignored failure of fillComboEntries does. The connection must outlive the wait: a window's destructor calls
+// dropEntryFills before its connection goes.
+void fillComboEntriesAfterPaint(QComboBox* box, DatabaseConnection& db, const QString& statement, const QString& column,
+                                const SqlParams& params = {}, ComboText text = ComboText::Empty);
+// Runs now the waiting fills of the boxes inside a window, as the event loop would.
+void finishEntryFills(QWidget* window);
+// Forgets the waiting fills of the boxes inside a window.
+void dropEntryFills(QWidget* window);
+
 // Whether the record behind a list row is still in the table, read by the row's key: a row another program
 // deleted since the list was filled shows empty cells, or the cells it had, that must not reach a window's
 // fields. Throws DatabaseError.

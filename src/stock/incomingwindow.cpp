@@ -96,6 +96,11 @@ InComingWindow::InComingWindow(QWidget* parent)
     }
 }
 
+InComingWindow::~InComingWindow()
+{
+    dropEntryFills(this);
+}
+
 std::vector<QWidget*> InComingWindow::stateFields() const
 {
     return {cbosuppliername, classification->box(), txtcode, txtinvoiceno,    txtmktgprice,
@@ -124,18 +129,19 @@ void InComingWindow::ClearFields()
 
 void InComingWindow::save()
 {
-    const QString category = txtCategory->currentText();
-    const QString dated = fieldText(DateTime);
+    const bool inserting = editMode() == 0;
+    const QString editedId = TXTID->text();
     RecordMaintenanceWindow::save();
     // Only after a save that went through: one refused for a lock must not wait for it a second time. A key not
     // stored costs the Out-Going list a parse, nothing more.
     if (state() != State::Idle)
         return;
     ignoreErrors([&] {
+        // The row this SAVE wrote, by its key: a search by its category and date would read every row of the
+        // category.
+        const SqlParam id = inserting ? SqlParam(db().lastInsertId()) : SqlParam::recordId(editedId);
         addDateKeyTable(db());
-        db().transaction([&] {
-            storeDateKeys(db(), QStringLiteral("category = ? and DatenTime = ?"), {category, dated});
-        });
+        db().transaction([&] { storeDateKeys(db(), QStringLiteral("ID = ?"), {id}); });
     });
 }
 
@@ -146,32 +152,35 @@ QWidget* InComingWindow::addFocusField() const
 
 void InComingWindow::fillCategoryEntries()
 {
-    // The category shown stays for the next receipt.
-    fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
-                     QStringLiteral("Category"), {}, ComboText::Keep);
+    // The category shown stays for the next receipt. Its entries are a column of every stock row: after a SAVE
+    // the list shows first, and they come before the next input.
+    fillComboEntriesAfterPaint(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
+                               QStringLiteral("Category"), {}, ComboText::Keep);
     db().CloseResult();
 }
 
 void InComingWindow::loadFills()
 {
+    // Three read a column of every stock row, the fourth of every customer: the window shows itself first.
     ignoreErrors([&] {
-        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by Category, ID"),
-                         QStringLiteral("Category"));
+        fillComboEntriesAfterPaint(txtCategory, db(),
+                                   QStringLiteral("select * from product_table order by Category, ID"),
+                                   QStringLiteral("Category"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbLocationStore, db(),
-                         QStringLiteral("select * from product_table order by Location_store, ID"),
-                         QStringLiteral("Location_store"));
+        fillComboEntriesAfterPaint(cmbLocationStore, db(),
+                                   QStringLiteral("select * from product_table order by Location_store, ID"),
+                                   QStringLiteral("Location_store"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cmbLocationAlternate, db(),
-                         QStringLiteral("select * from product_table order by Location_Alternate, ID"),
-                         QStringLiteral("Location_Alternate"));
+        fillComboEntriesAfterPaint(cmbLocationAlternate, db(),
+                                   QStringLiteral("select * from product_table order by Location_Alternate, ID"),
+                                   QStringLiteral("Location_Alternate"));
     });
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(),
-                         QStringLiteral("select * from customer_table order by customer_name, ID"),
-                         QStringLiteral("customer_name"));
+        fillComboEntriesAfterPaint(cbosuppliername, db(),
+                                   QStringLiteral("select * from customer_table order by customer_name, ID"),
+                                   QStringLiteral("customer_name"));
     });
     ignoreErrors([&] { db().CloseResult(); });
     ignoreErrors([&] { DateTime->setDateTime(QDateTime::currentDateTime()); });

@@ -14,6 +14,8 @@ class InComingWindow : public RecordMaintenanceWindow
     Q_OBJECT
 public:
     explicit InComingWindow(QWidget* parent = nullptr);
+    // Entry fills still waiting read on the window's connection: they go before it.
+    ~InComingWindow() override;
 
     QLineEdit* txtcode;
     QLineEdit* txtProdName;

@@ -134,6 +134,11 @@ JournalWindow::JournalWindow(const QString& caption, const QStringList& listHead
     connect(ListView1, &ListView::rowClicked, this, &JournalWindow::listRowClicked);
 }
 
+JournalWindow::~JournalWindow()
+{
+    dropEntryFills(this);
+}
+
 void JournalWindow::setUp(const Setup& setup, QWidget* entryBlock, QWidget* sidePanel)
 {
     m_setup = setup;

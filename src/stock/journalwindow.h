@@ -102,6 +102,9 @@ public:
         bool belowCritical = false; // the critical level is greater than the new quantity
     };
 
+    // Entry fills still waiting read on the window's connection: they go before it.
+    ~JournalWindow() override;
+
     void Load() override;
 
     // The commands, as their buttons run them.

@@ -189,13 +189,15 @@ void OutGoingWindow::loadFills()
     ignoreErrors([&] { addDateKeyTable(db()); });
     ignoreErrors([&] { FillStockPanel(); });
     ignoreErrors([&] { FillChoices(); });
+    // Both read a column of every stock row: the window shows itself first.
     ignoreErrors([&] {
-        fillComboEntries(cbosuppliername, db(),
-                         QStringLiteral("select * from product_table order by supplier_name, ID"), "supplier_name");
+        fillComboEntriesAfterPaint(cbosuppliername, db(),
+                                   QStringLiteral("select * from product_table order by supplier_name, ID"),
+                                   "supplier_name");
     });
     ignoreErrors([&] {
-        fillComboEntries(txtCategory, db(), QStringLiteral("select * from product_table order by category, ID"),
-                         "Category");
+        fillComboEntriesAfterPaint(txtCategory, db(),
+                                   QStringLiteral("select * from product_table order by category, ID"), "Category");
     });
     ignoreErrors([&] {
         fillComboEntries(cbocheckedby, db(),

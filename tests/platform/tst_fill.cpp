@@ -4,7 +4,9 @@
 #include "testmain.h"
 #include "widgethelpers.h"
 
+#include <QListView>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -40,6 +42,35 @@ std::unique_ptr<QComboBox> makeBox()
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
 }
+
+bool waiting(QComboBox* box)
+{
+    auto* model = qobject_cast<EntryListModel*>(box->model());
+    return model && model->pending();
+}
+
+// A window whose boxes fill after its paint, on a connection of its own that goes after their waiting fills.
+class BoxWindow : public QWidget
+{
+public:
+    BoxWindow()
+    {
+        auto* layout = new QVBoxLayout(this);
+        for (int i = 0; i < 2; ++i) {
+            auto* box = new QComboBox(this);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            layout->addWidget(box);
+            boxes.push_back(box);
+        }
+        db.Open();
+    }
+    ~BoxWindow() override { dropEntryFills(this); }
+    DatabaseConnection db;
+    std::vector<QComboBox*> boxes;
+};
+
+const QString ByCategory = QStringLiteral("select * from product_table order by Category");
 
 } // namespace
 
@@ -176,6 +207,177 @@ private slots:
                                                          Qt::MatchFlags::fromInt(flags) | Qt::MatchWrap);
             QCOMPARE(wrapped.value(0).row(), rows.last());
         }
+    }
+
+    // A fill after the paint gives the entries a fill at once gives, in order with their duplicates, whether they
+    // are looked at before the event loop reads them, after it did, or after input made them read.
+    void sameEntriesBeforeOrAfterTheFill_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("when");
+        const std::tuple<const char*, QString, QString> fills[] = {
+            {"by value", ByCategory, "Category"},
+            {"stored order", "select * from product_table order by ID", "Category"},
+            {"stored order, no index", "select * from product_table order by ID", "Name"},
+            {"condition", "select * from product_table where Category <> 'nuts' order by Category, ID", "Category"}};
+        for (const auto& [name, statement, column] : fills)
+            for (const char* when : {"looked at first", "after the paint", "before input"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(when))))
+                    << statement << column << QString::fromLatin1(when);
+    }
+    void sameEntriesBeforeOrAfterTheFill()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, column);
+        QFETCH(QString, when);
+        TestDatabase t;
+        seedCategories(t, column);
+        auto reference = makeBox();
+        fillComboEntries(reference.get(), t.db(), statement, column);
+        QVERIFY(reference->count() > 0);
+
+        BoxWindow window;
+        window.show();
+        QComboBox* box = window.boxes[0];
+        box->setEditText("old");
+        fillComboEntriesAfterPaint(box, window.db, statement, column);
+        QVERIFY(waiting(box));
+        QCOMPARE(box->currentText(), QString());
+        if (when == "after the paint") {
+            QTRY_VERIFY(!waiting(box));
+        } else if (when == "before input") {
+            QTest::keyClick(window.boxes[1]->lineEdit(), Qt::Key_End); // input anywhere in the window
+            QVERIFY(!waiting(box));
+        }
+        QCOMPARE(entries(box), entries(reference.get()));
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QString());
+    }
+
+    // One box's turn at a time, each after its own paint, in the order asked; a box never shown waits until its
+    // entries are looked at.
+    void boxesFillOneAfterAnotherOnceShown()
+    {
+        TestDatabase t;
+        seedCategories(t);
+        BoxWindow window;
+        window.boxes[1]->hide();
+        window.show();
+        for (QComboBox* box : window.boxes)
+            fillComboEntriesAfterPaint(box, window.db, ByCategory, "Category");
+        QTRY_VERIFY(!waiting(window.boxes[0]));
+        QTest::qWait(20);
+        QVERIFY(waiting(window.boxes[1]));
+        QCOMPARE(window.boxes[1]->count(), 7);
+        QVERIFY(!waiting(window.boxes[1]));
+    }
+
+    // The pop-up opened before the entries are read shows them all.
+    void popupOpenedBeforeTheFillShowsEveryEntry()
+    {
+        TestDatabase t;
+        seedCategories(t);
+        BoxWindow window;
+        window.show();
+        QComboBox* box = window.boxes[0];
+        fillComboEntriesAfterPaint(box, window.db, ByCategory, "Category");
+        QVERIFY(waiting(box));
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QAbstractItemView* view = box->view();
+        QCOMPARE(view->model()->rowCount(), 7);
+        for (int row = 0; row < 7; ++row) {
+            const QRect shown = view->visualRect(view->model()->index(row, 0));
+            QVERIFY2(!shown.isEmpty() && view->viewport()->rect().contains(shown), qPrintable(QString::number(row)));
+        }
+        box->hidePopup();
+        QTest::qWait(20); // the turn the box had comes and finds nothing to do
+        QCOMPARE(entries(box), (QStringList{"", "Anchors", "Bolts", "Bolts", "BOLTS", "nuts", "Nuts"}));
+    }
+
+    // What the user typed before the entries came stays, with its cursor and selection, and the fill reports no
+    // change of the text; typing into the box reads its entries first.
+    void typingBeforeTheFillIsKept_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("typed with keys") << true;
+        QTest::newRow("put in by an input method") << false;
+    }
+    void typingBeforeTheFillIsKept()
+    {
+        QFETCH(bool, keys);
+        TestDatabase t;
+        seedCategories(t);
+        BoxWindow window;
+        window.show();
+        QComboBox* box = window.boxes[0];
+        QSignalSpy changes(box, &QComboBox::editTextChanged);
+        fillComboEntriesAfterPaint(box, window.db, ByCategory, "Category");
+        if (keys) {
+            QTest::keyClicks(box->lineEdit(), "Bolx");
+            QVERIFY(!waiting(box)); // read before the first key
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(changes.count(), 5);
+        } else {
+            box->lineEdit()->insert("Bol");
+            QCOMPARE(changes.count(), 1);
+        }
+        box->lineEdit()->setSelection(3, -2); // "ol", the cursor at its start
+        changes.clear();
+        QTRY_VERIFY(!waiting(box));
+        QCOMPARE(box->currentText(), QStringLiteral("Bol"));
+        QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("ol"));
+        QCOMPARE(box->lineEdit()->cursorPosition(), 1);
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(box->count(), 7);
+    }
+
+    // A window closed before its boxes' turn, or between a paint and the turn it brings, takes its waiting fills
+    // with it; later windows fill as before.
+    void windowClosedBeforeItsFill_data()
+    {
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("before its paint") << false;
+        QTest::newRow("painted, before the turn") << true;
+    }
+    void windowClosedBeforeItsFill()
+    {
+        QFETCH(bool, painted);
+        TestDatabase t;
+        seedCategories(t);
+        auto window = std::make_unique<BoxWindow>();
+        window->show();
+        for (QComboBox* box : window->boxes)
+            fillComboEntriesAfterPaint(box, window->db, ByCategory, "Category");
+        if (painted)
+            window->repaint();
+        window.reset();
+        QTest::qWait(20);
+
+        BoxWindow next;
+        next.show();
+        fillComboEntriesAfterPaint(next.boxes[0], next.db, ByCategory, "Category");
+        QTRY_VERIFY(!waiting(next.boxes[0]));
+        QCOMPARE(next.boxes[0]->count(), 7);
+    }
+
+    // A read that fails leaves the box without entries and its text as it was, as an ignored failure of a fill
+    // at once does.
+    void failedFillLeavesNoEntries()
+    {
+        TestDatabase t;
+        seedCategories(t);
+        BoxWindow window;
+        window.show();
+        QComboBox* box = window.boxes[0];
+        fillComboEntries(box, window.db, ByCategory, "Category");
+        box->setEditText("kept");
+        fillComboEntriesAfterPaint(box, window.db, "select * from no_table order by x", "x", {}, ComboText::Keep);
+        QTRY_VERIFY(!waiting(box));
+        QCOMPARE(box->count(), 0);
+        QCOMPARE(box->currentText(), QStringLiteral("kept"));
     }
 };
 

@@ -367,6 +367,9 @@ private slots:
         QCOMPARE(messages.texts().last(), QStringLiteral("Existing Record has been updated"));
         QCOMPARE(t->rows("select qty, selling_price from product_table where ID = 3"),
                  (QList<QStringList>{{"4", "3.5"}}));
+        // The EDIT that went through stored the date key of the row it wrote; the one refused stored none.
+        QCOMPARE(t->joined("select product_id, date_text from product_datekey order by product_id"),
+                 QStringLiteral("3|%1").arg(t->value("select DatenTime from product_table where ID = 3")));
     }
 
     void deleteRemovesTheShownRowAfterYes()

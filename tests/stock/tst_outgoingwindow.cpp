@@ -3,6 +3,8 @@
 #include "data/values.h"
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
+#include "platform/entrylistmodel.h"
+#include "platform/fill.h"
 #include "platform/listview.h"
 #include "platform/statusnotice.h"
 #include "refusedstockupdates.h"
@@ -135,6 +137,27 @@ private slots:
             QVERIFY2(!control<QWidget>(w.get(), hidden)->isVisible(), hidden);
         QCOMPARE(textOf(w.get(), "lblongoing"), QStringLiteral("on going"));
         QCOMPARE(textOf(w.get(), "lblneedtopurchase"), QStringLiteral("need to order"));
+    }
+
+    // The boxes over the stock rows fill once the window has been painted, with the entries a fill at load gives;
+    // a window closed before that takes its waiting fills with it.
+    void stockBoxesFillAfterThePaint()
+    {
+        const auto waiting = [&](const char* name) {
+            auto* model = qobject_cast<EntryListModel*>(control<QComboBox>(w.get(), name)->model());
+            return model && model->pending();
+        };
+        open();
+        w.reset();
+        QTest::qWait(20);
+
+        open();
+        QVERIFY(waiting("cbosuppliername"));
+        QVERIFY(waiting("txtCategory"));
+        QTRY_VERIFY(!waiting("cbosuppliername") && !waiting("txtCategory"));
+        QCOMPARE(comboEntries(w.get(), "cbosuppliername"), (QStringList{"Acme", "Acme", "Bolt Co", "Zenith"}));
+        QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Bolts", "Bolts", "Nuts"}));
+        QCOMPARE(textOf(w.get(), "txtCategory"), QString());
     }
 
     void loadWithoutDatabaseStillOpens()
@@ -548,6 +571,7 @@ private slots:
         if (how == "type" || how == "empty")
             typeInto(w.get(), "txtCategory", "Bolts");
         else if (how == "norows") {
+            finishEntryFills(w.get()); // the window loaded in full, its boxes too, before the other program's delete
             t->db().Execute("delete from product_table where Category = 'Nuts'");
             chooseEntry(w.get(), "txtCategory", "Nuts");
             QCOMPARE(stock()->rowCount(), 0);
