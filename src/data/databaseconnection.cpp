@@ -75,6 +75,7 @@ struct DatabaseConnection::Server
     QHash<QString, Prepared> prepared;
     qint64 changes = 0;
     int lockTimeout = 0;
+    bool foldedCopies = false; // the database has the folded copies of the text columns (data/schema.h)
 
     ~Server() { disconnect(); }
     void disconnect()
@@ -301,6 +302,9 @@ void DatabaseConnection::connectServer()
                                             .arg(table.name),
                                         QStringLiteral("42P01"));
         }
+        // Read once per connection: a database made before the copies is read as it was until the tool's repair.
+        server.foldedCopies = false;
+        server.foldedCopies = hasFoldedCopies(*this);
     } catch (...) {
         server.disconnect();
         throw;
@@ -935,7 +939,7 @@ void DatabaseConnection::serverReadRows(const QString& statement, const SqlParam
         Server::Prepared prepared;
         prepared.name = "s" + QByteArray::number(server.prepared.size() + 1);
         PGresult* result = PQprepare(server.conn, prepared.name.constData(),
-                                     serverStatement(statement).toUtf8().constData(), 0, nullptr);
+                                     serverStatement(statement, server.foldedCopies).toUtf8().constData(), 0, nullptr);
         if (PQresultStatus(result) != PGRES_COMMAND_OK) {
             const DatabaseError error = failed(result);
             PQclear(result);

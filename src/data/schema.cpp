@@ -5,6 +5,7 @@
 #include "data/textrules.h"
 
 #include <algorithm>
+#include <QHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -146,15 +147,57 @@ bool onServer(const DatabaseConnection& db)
     return db.engine() == DatabaseConnection::Engine::Server;
 }
 
-// An index's keys as the server prints them in pg_get_indexdef: each text column folded and ordered by code point,
-// NULLs first, then the key column, which orders equal texts as they were stored.
+// An index's keys as the server prints them in pg_get_indexdef: each text column's folded copy ordered by code
+// point, NULLs first, then the key column, which orders equal texts as they were stored.
 QStringList serverIndexKeys(const IndexDefinition& index)
 {
     QStringList keys;
     for (const QString& c : index.columns)
-        keys << QStringLiteral("%1(%2) COLLATE \"C\" NULLS FIRST").arg(ServerFoldFunction, c.toLower());
+        keys << QStringLiteral("%1 COLLATE \"C\" NULLS FIRST").arg(foldedCopyName(c));
     keys << keyColumnOf(index.table).toLower();
     return keys;
+}
+
+// The definition of a folded copy, as the server prints its generation expression.
+QString foldedCopyExpression(const QString& column)
+{
+    return QStringLiteral("%1(%2)").arg(ServerFoldFunction, column.toLower());
+}
+
+QString foldedCopyDefinition(const QString& column)
+{
+    return QStringLiteral("%1 text generated always as (%2) stored")
+        .arg(foldedCopyName(column), foldedCopyExpression(column));
+}
+
+// The server quotes a column named by one of its keywords ("position"); the definitions name it plainly.
+QString unquotedNames(QString text)
+{
+    static const QRegularExpression quotedName(QStringLiteral("\"([a-z_][a-z0-9_]*)\""));
+    return text.replace(quotedName, QStringLiteral("\\1"));
+}
+
+// The stored generated columns of the program's schema on the server: table -> column -> generation expression.
+QHash<QString, QHash<QString, QString>> serverGeneratedColumns(DatabaseConnection& db)
+{
+    QHash<QString, QHash<QString, QString>> found;
+    db.readRows(QStringLiteral("select c.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) "
+                               "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                               "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                               "where c.relkind = 'r' and pg_table_is_visible(c.oid) and a.attnum > 0 "
+                               "and not a.attisdropped and a.attgenerated = 's'"),
+                {}, [&](const RowReader& row) { found[row.text(0)][row.text(1)] = unquotedNames(row.text(2)); });
+    return found;
+}
+
+// The copies a table lacks or holds other than as the program generates them (column names as defined).
+QStringList missingFoldedCopies(const QHash<QString, QString>& generated, const QString& table)
+{
+    QStringList missing;
+    for (const QString& column : foldedCopyColumns(table))
+        if (generated.value(foldedCopyName(column)) != foldedCopyExpression(column))
+            missing << column;
+    return missing;
 }
 
 QString createServerIndexStatement(const IndexDefinition& index)
@@ -197,9 +240,8 @@ QStringList indexKeysOf(const QString& definition)
         key += c;
     }
     keys << key.trimmed();
-    // The server quotes a column named by one of its keywords ("position"); the definitions name it plainly.
     for (QString& k : keys)
-        k.replace(QRegularExpression(QStringLiteral("\"([a-z_][a-z0-9_]*)\"")), QStringLiteral("\\1"));
+        k = unquotedNames(k);
     return keys;
 }
 
@@ -262,6 +304,7 @@ QStringList serverFunctionProblems(DatabaseConnection& db)
 QStringList serverSchemaProblems(DatabaseConnection& db)
 {
     QStringList problems = serverFunctionProblems(db);
+    const QHash<QString, QHash<QString, QString>> generated = serverGeneratedColumns(db);
     for (const TableDefinition& table : tableDefinitions()) {
         const std::vector<ServerColumn> found = serverColumns(db, table.name);
         if (found.empty()) {
@@ -286,6 +329,13 @@ QStringList serverSchemaProblems(DatabaseConnection& db)
                 problems << QStringLiteral("column %1.%2 is of type %3, not %4")
                                 .arg(table.name, table.columns[i], column.type, wantedType);
         }
+        const QHash<QString, QString> tableGenerated = generated.value(table.name.toLower());
+        for (const QString& column : missingFoldedCopies(tableGenerated, table.name))
+            problems << (tableGenerated.contains(foldedCopyName(column))
+                             ? QStringLiteral("column %1.%2 is not generated as %3")
+                                   .arg(table.name, foldedCopyName(column), foldedCopyExpression(column))
+                             : QStringLiteral("column %1.%2 has no stored folded copy %3")
+                                   .arg(table.name, column, foldedCopyName(column)));
 
         // Every index must order its text columns folded, by code point; the schema's indexes must exist.
         const std::vector<ServerIndex> indexes = serverIndexes(db, table.name);
@@ -294,7 +344,9 @@ QStringList serverSchemaProblems(DatabaseConnection& db)
                 const QString head = key.section(QLatin1Char(' '), 0, 0);
                 const bool textColumn = std::any_of(table.columns.begin() + 1, table.columns.end(),
                                                     [&](const QString& c) { return c.toLower() == head; });
-                const bool folded = key.startsWith(ServerFoldFunction + QLatin1Char('('));
+                const bool folded = key.startsWith(ServerFoldFunction + QLatin1Char('(')) ||
+                                    std::any_of(table.columns.begin() + 1, table.columns.end(),
+                                                [&](const QString& c) { return foldedCopyName(c) == head; });
                 if (textColumn || (folded && !key.contains(QLatin1String("COLLATE \"C\""))))
                     problems << QStringLiteral("index %1 orders %2 by the server's collation, not by the program's "
                                                "%3 by code point")
@@ -319,15 +371,21 @@ QStringList addMissingServerIndexes(DatabaseConnection& db)
         for (const IndexDefinition& wanted : indexDefinitions()) {
             // A table or column that is missing is for schemaProblems to report, not for an index to fail on.
             const std::vector<ServerColumn> columns = serverColumns(db, wanted.table);
+            // The folded copies are addFoldedCopies' to add.
             const bool columnsPresent =
                 std::all_of(wanted.columns.begin(), wanted.columns.end(), [&](const QString& c) {
                     return std::any_of(columns.begin(), columns.end(), [&](const ServerColumn& found) {
-                        return found.name.compare(c, Qt::CaseInsensitive) == 0;
+                        return found.name == foldedCopyName(c);
                     });
                 });
             if (columns.empty() || !columnsPresent)
                 continue;
-            if (!serverIndexPresent(serverIndexes(db, wanted.table), wanted)) {
+            const std::vector<ServerIndex> indexes = serverIndexes(db, wanted.table);
+            if (!serverIndexPresent(indexes, wanted)) {
+                // One of the same name over other keys: the index over the texts folded as read, before the copies.
+                if (std::any_of(indexes.begin(), indexes.end(),
+                                [&](const ServerIndex& index) { return index.name == indexName(wanted); }))
+                    db.Execute(QStringLiteral("DROP INDEX %1").arg(indexName(wanted)));
                 db.Execute(createServerIndexStatement(wanted));
                 added << indexName(wanted);
             }
@@ -401,6 +459,74 @@ QString keyColumnOf(const QString& table)
     return QString();
 }
 
+const QStringList& foldedCopyColumns(const QString& table)
+{
+    static const QHash<QString, QStringList> copies = [] {
+        QHash<QString, QStringList> byTable;
+        for (const TableDefinition& definition : tableDefinitions()) {
+            QStringList columns;
+            for (const QString& column : definition.columns.mid(1))
+                for (const IndexDefinition& index : indexDefinitions())
+                    if (index.table == definition.name && index.columns.contains(column) && !columns.contains(column))
+                        columns << column;
+            if (!columns.isEmpty())
+                byTable.insert(definition.name.toLower(), columns);
+        }
+        return byTable;
+    }();
+    static const QStringList none;
+    const auto found = copies.find(table.toLower());
+    return found == copies.end() ? none : *found;
+}
+
+QString foldedCopyName(const QString& column)
+{
+    return column.toLower() + QStringLiteral("_fold");
+}
+
+bool hasFoldedCopies(DatabaseConnection& db)
+{
+    if (!onServer(db))
+        return false;
+    const QHash<QString, QHash<QString, QString>> generated = serverGeneratedColumns(db);
+    return std::all_of(tableDefinitions().begin(), tableDefinitions().end(), [&](const TableDefinition& table) {
+        return missingFoldedCopies(generated.value(table.name.toLower()), table.name).isEmpty();
+    });
+}
+
+QStringList addFoldedCopies(DatabaseConnection& db)
+{
+    QStringList added;
+    if (!onServer(db))
+        return added;
+    db.transaction([&] {
+        added.clear();
+        const QHash<QString, QHash<QString, QString>> generated = serverGeneratedColumns(db);
+        for (const TableDefinition& table : tableDefinitions()) {
+            // A missing table or column is for schemaProblems to report, not for a copy to fail on.
+            const std::vector<ServerColumn> columns = serverColumns(db, table.name);
+            const QHash<QString, QString> tableGenerated = generated.value(table.name.toLower());
+            QStringList changes;
+            for (const QString& column : missingFoldedCopies(tableGenerated, table.name)) {
+                const bool present = std::any_of(columns.begin(), columns.end(), [&](const ServerColumn& found) {
+                    return found.name == column.toLower();
+                });
+                if (!present)
+                    continue;
+                // Another column under the copy's name would hold texts the program did not fold.
+                if (std::any_of(columns.begin(), columns.end(),
+                                [&](const ServerColumn& found) { return found.name == foldedCopyName(column); }))
+                    changes << QStringLiteral("drop column %1").arg(foldedCopyName(column));
+                changes << QStringLiteral("add column ") + foldedCopyDefinition(column);
+                added << table.name + QLatin1Char('.') + column;
+            }
+            if (!changes.isEmpty())
+                db.Execute(QStringLiteral("ALTER TABLE %1 %2").arg(table.name.toLower(), changes.join(QStringLiteral(", "))));
+        }
+    });
+    return added;
+}
+
 QStringList schemaStatements()
 {
     QStringList statements;
@@ -435,6 +561,8 @@ QStringList serverSchemaStatements()
                        QStringLiteral(" bigint generated by default as identity primary key");
         for (qsizetype i = 1; i < table.columns.size(); ++i)
             columns << table.columns[i].toLower() + QStringLiteral(" text");
+        for (const QString& column : foldedCopyColumns(table.name))
+            columns << foldedCopyDefinition(column);
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name.toLower(), columns.join(QStringLiteral(", ")));
     }

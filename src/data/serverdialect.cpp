@@ -2,6 +2,7 @@
 
 #include "data/databaseerror.h"
 #include "data/schema.h"
+#include "data/textrules.h"
 
 #include <algorithm>
 #include <optional>
@@ -188,6 +189,7 @@ struct Expr
     bool compound = false; // an operator at its top: parenthesised when it becomes an operand
     bool folded = false;   // COLLATE INVNOCASE written on it
     bool exact = false;    // COLLATE BINARY written on it: compared byte for byte, whatever the other side
+    QString copy;          // a text column's stored folded copy, where it surely has one
 };
 
 const TableDefinition* programTable(const QString& name)
@@ -272,7 +274,10 @@ bool isPlainName(const QString& name)
 class Translator
 {
 public:
-    explicit Translator(const QString& statement) : m_statement(statement), m_tokens(tokenize(statement)) {}
+    Translator(const QString& statement, bool foldedCopies)
+        : m_statement(statement), m_tokens(tokenize(statement)), m_foldedCopies(foldedCopies)
+    {
+    }
 
     QString run()
     {
@@ -421,9 +426,7 @@ private:
                 const Expr key = expression();
                 if ((key.type == Expr::Type::TextColumn || key.folded) && !onlyAggregates)
                     refuse(QStringLiteral("grouping by a text column groups by letter case on the server"));
-                keys << (key.type == Expr::Type::TextColumn || key.folded
-                             ? QStringLiteral("%1(%2) COLLATE \"C\"").arg(ServerFoldFunction, key.sql)
-                             : key.sql);
+                keys << (key.type == Expr::Type::TextColumn || key.folded ? foldedColumn(key) : key.sql);
             } while (acceptSymbol(","));
             out << QStringLiteral("group by") << keys.join(QStringLiteral(", "));
             if (accept("having"))
@@ -586,13 +589,24 @@ private:
             next();
             if (distinct && anyProgramTable())
                 refuse(QStringLiteral("DISTINCT over text columns tells letter case apart on the server"));
-            return QStringLiteral("*");
+            const Scope& scope = m_scopes.back();
+            if (std::none_of(scope.begin(), scope.end(), [](const Source& s) {
+                    return s.table && !foldedCopyColumns(s.table->name).isEmpty();
+                }))
+                return QStringLiteral("*");
+            std::vector<const Source*> sources;
+            for (const Source& s : scope)
+                sources.push_back(&s);
+            return allColumns(sources);
         }
         if ((peek().kind == Token::Kind::Word || peek().kind == Token::Kind::QuotedName) && peek(1).isSymbol(".") &&
             peek(2).isSymbol("*")) {
             const QString qualifier = name();
             next();
             next();
+            for (const Source& s : m_scopes.back())
+                if (s.name == qualifier)
+                    return allColumns({&s});
             return qualifier + QStringLiteral(".*");
         }
         Expr e = expression();
@@ -642,11 +656,7 @@ private:
         } else {
             e = expression();
         }
-        QString out;
-        if (e.type == Expr::Type::TextColumn || e.folded)
-            out = QStringLiteral("%1(%2) COLLATE \"C\"").arg(ServerFoldFunction, e.sql);
-        else
-            out = e.sql;
+        QString out = e.type == Expr::Type::TextColumn || e.folded ? foldedColumn(e) : e.sql;
         bool descending = false;
         if (peek().is("asc") || peek().is("desc")) {
             descending = peek().is("desc");
@@ -857,9 +867,12 @@ private:
 
     static bool isText(const Expr& e) { return e.type == Expr::Type::TextColumn || e.folded; }
 
-    // The folded form of the text column side of a comparison.
+    // The folded form of the text column side of a comparison or ordering: its stored copy where it has one, which
+    // the indexes hold and a read returns without folding anything.
     static QString foldedColumn(const Expr& e)
     {
+        if (!e.copy.isEmpty())
+            return e.copy + QStringLiteral(" COLLATE \"C\"");
         return QStringLiteral("%1(%2) COLLATE \"C\"").arg(ServerFoldFunction, e.sql);
     }
     // The folded form of the side compared with a text column.
@@ -879,6 +892,8 @@ private:
             return QStringLiteral("%1('%2')").arg(ServerFoldFunction, e.sql);
         }
         default:
+            if (!e.copy.isEmpty())
+                return e.copy;
             return QStringLiteral("%1(%2)").arg(ServerFoldFunction, e.sql);
         }
     }
@@ -1084,6 +1099,7 @@ private:
                 if (c.text.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) {
                     // Byte for byte: the server's "C" collation, no folding.
                     e.sql = operand(e) + QStringLiteral(" COLLATE \"C\"");
+                    e.copy.clear();
                     e.type = Expr::Type::Other;
                     e.folded = false;
                     e.exact = true;
@@ -1098,6 +1114,7 @@ private:
             if (peek().isSymbol("::")) {
                 next();
                 e.sql = operand(e) + QStringLiteral("::") + typeName();
+                e.copy.clear();
                 e.type = Expr::Type::Other;
                 e.compound = false;
                 continue;
@@ -1223,7 +1240,68 @@ private:
         }
         e.sql = qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column;
         e.type = type;
+        if (type == Expr::Type::TextColumn && m_foldedCopies)
+            e.copy = foldedCopyOf(qualifier, column);
         return e;
+    }
+
+    // The stored folded copy of a text column, qualified by its table, where the column surely belongs to a table
+    // that has one: named by its table or alias, or unqualified with the nearest sources all the program's tables
+    // and only one of them holding it. Empty otherwise: the column is then folded as it is read.
+    QString foldedCopyOf(const QString& qualifier, const QString& column) const
+    {
+        auto copyIn = [&](const Source& s) {
+            if (!s.table || s.name.isEmpty() ||
+                !foldedCopyColumns(s.table->name).contains(column, Qt::CaseInsensitive))
+                return QString();
+            return s.name + QLatin1Char('.') + foldedCopyName(column);
+        };
+        auto holds = [&](const Source& s) { return s.table && s.table->columns.contains(column, Qt::CaseInsensitive); };
+        for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+            if (!qualifier.isEmpty()) {
+                for (const Source& s : *scope)
+                    if (s.name == qualifier)
+                        return copyIn(s);
+                continue;
+            }
+            // A subquery's or a function's rows, or another program's table, may have a column of that name too.
+            if (std::any_of(scope->begin(), scope->end(),
+                            [&](const Source& s) { return !s.table && !lacksColumn(s, column); }))
+                return QString();
+            const auto holders = std::count_if(scope->begin(), scope->end(), holds);
+            if (holders > 1)
+                return QString();
+            if (holders == 1)
+                return copyIn(*std::find_if(scope->begin(), scope->end(), holds));
+        }
+        return QString();
+    }
+
+    // Whether a source that is not one of the definitions' tables surely lacks a column: the table of stored date
+    // keys, which the Out-Going list joins to the stock rows, has columns of its own only.
+    static bool lacksColumn(const Source& s, const QString& column)
+    {
+        static const QStringList dateKeyColumns = {QStringLiteral("product_id"), QStringLiteral("date_text"),
+                                                   QStringLiteral("date_format"), QStringLiteral("date_key")};
+        return s.tableName == DateKeyTable && !dateKeyColumns.contains(column, Qt::CaseInsensitive);
+    }
+
+    // The columns `*` stands for over the sources of this SELECT: a table with folded copies by the program's own
+    // columns, so a row reads as on the file; any other source by itself.
+    QString allColumns(const std::vector<const Source*>& sources) const
+    {
+        QStringList columns;
+        for (const Source* s : sources) {
+            if (s->table && !foldedCopyColumns(s->table->name).isEmpty()) {
+                for (const QString& column : s->table->columns)
+                    columns << s->name + QLatin1Char('.') + column.toLower();
+            } else if (!s->name.isEmpty()) {
+                columns << s->name + QStringLiteral(".*");
+            } else {
+                refuse(QStringLiteral("* over a source without a name"));
+            }
+        }
+        return columns.join(QStringLiteral(", "));
     }
 
     static bool isRowid(const QString& column)
@@ -1358,13 +1436,14 @@ private:
     bool m_orderedByKey = false;   // the ORDER BY being read names the key column
     bool m_lastDescending = false; // and its last term goes down
     std::vector<std::pair<QString, Expr>> m_aliases;
+    bool m_foldedCopies = false;
 };
 
 } // namespace
 
-QString serverStatement(const QString& statement)
+QString serverStatement(const QString& statement, bool foldedCopies)
 {
-    return Translator(statement).run();
+    return Translator(statement, foldedCopies).run();
 }
 
 const QString& serverFoldFunctionBody()

@@ -507,6 +507,48 @@ private slots:
         QCOMPARE(rows, 50);
     }
 
+    // A star reads the program's columns of each table in their order, on the server too, where the text columns
+    // have stored folded copies beside them; a row another program inserted reads the same way.
+    void starReadsTheProgramsColumnsOnly()
+    {
+        TestDatabase t;
+        t.insert("product_table", {"Category", "code"}, {"Hinges", "H-1"});
+        for (const TableDefinition& table : tableDefinitions()) {
+            QStringList expected;
+            for (const QString& column : table.columns)
+                expected << column.toLower();
+            const QString star = QStringLiteral("select * from %1").arg(table.name);
+            auto lower = [](QStringList names) {
+                for (QString& name : names)
+                    name = name.toLower();
+                return names;
+            };
+            QCOMPARE(lower(t.db().columnNames(star)), expected);
+            t.db().Query(star);
+            QCOMPARE(lower(t.db().result().columnNames()), expected);
+            t.db().CloseResult();
+            QCOMPARE(lower(t.db().columnNames(QStringLiteral("select x.* from %1 x").arg(table.name))), expected);
+        }
+        // The stock list's read beside the stored date keys: the stock row's columns, then the key's.
+        QStringList joined;
+        const TableDefinition& stock = tableDefinitions()[3];
+        QCOMPARE(stock.name, QStringLiteral("product_table"));
+        for (const QString& column : stock.columns)
+            joined << column.toLower();
+        joined << "product_id"
+               << "date_text"
+               << "date_format"
+               << "date_key";
+        addDateKeyTable(t.db());
+        const QStringList names = t.db().columnNames(
+            "select * from product_table left join product_datekey on product_id = ID where Category = ? order by ID");
+        QCOMPARE(names.size(), joined.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(names[i].toLower(), joined[i]);
+        QCOMPARE(t.rows("select * from product_table where category = ? order by code", {"HINGES"}).value(0).size(),
+                 stock.columns.size());
+    }
+
     void schemaMatchesDefinitions()
     {
         TestDatabase t;

@@ -148,6 +148,15 @@ private slots:
         if (viaServer) {
             const ToolRun there = runInventoryDb({"copy", "--from", source, "--to", server->conninfo()});
             QVERIFY2(there.exitCode == 0, qPrintable(there.out + there.err));
+            // The server's folded copies, which copy does not write, are there for every row, indexed.
+            const ToolRun serverCheck = runInventoryDb({"check", "--server", server->conninfo()});
+            QVERIFY2(serverCheck.exitCode == 0, qPrintable(serverCheck.out + serverCheck.err));
+            DatabaseConnection db;
+            db.OpenServer(server->conninfo());
+            QString differing;
+            db.readRows("select count(*) from customer_table where customer_name_fold is not inv_fold(customer_name)",
+                        {}, [&](const RowReader& row) { differing = row.text(0); });
+            QCOMPARE(differing, QString("0"));
             const ToolRun back = runInventoryDb({"copy", "--from", server->conninfo(), "--to", copy});
             QVERIFY2(back.exitCode == 0, qPrintable(back.out + back.err));
         } else {

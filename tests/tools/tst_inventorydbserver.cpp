@@ -191,6 +191,71 @@ private slots:
         QCOMPARE(runInventoryDb({"check", "--server", conninfo}).exitCode, 0);
     }
 
+    // A database made before the stored folded copies (its indexes over the texts folded as read): the program
+    // reads it as it did, check names what it lacks, repair adds the copies and rebuilds the indexes over them,
+    // and every row, including one written before, is found and ordered as before.
+    void repairGivesAnOlderDatabaseItsFoldedCopies()
+    {
+        const QString conninfo = m_database->conninfo();
+        QCOMPARE(initServer(conninfo).exitCode, 0);
+        {
+            DatabaseConnection db;
+            db.OpenServer(conninfo);
+            // The earlier schema: the same indexes, over inv_fold of each column, and no copies.
+            QList<QStringList> indexes;
+            db.readRows("select indexname, indexdef from pg_indexes where schemaname = current_schema() and "
+                        "indexname like 'idx_%'",
+                        {}, [&](const RowReader& row) { indexes.push_back({row.text(0), row.text(1)}); });
+            QVERIFY(indexes.size() > 30);
+            db.transaction([&] {
+                for (const TableDefinition& table : tableDefinitions())
+                    for (const QString& column : foldedCopyColumns(table.name))
+                        db.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                       .arg(table.name.toLower(), foldedCopyName(column)));
+                for (const QStringList& index : indexes)
+                    db.Execute(QString(index[1]).replace(QRegularExpression("\\b([a-z_]+)_fold\\b"), "inv_fold(\\1)"));
+            });
+        }
+        const QStringList names = {"émile", "Zeta", "EMILE", "alpha", "Émile", "emile"};
+        {
+            // A desk's connection on the older database: its statements fold as they read.
+            DatabaseConnection db;
+            db.OpenServer(conninfo);
+            for (const QString& name : names)
+                db.Execute("INSERT INTO product_table (Category, code) VALUES (?, ?)", {name, name});
+            QCOMPARE(firstValue(db, "select count(*) from product_table where Category = ?", {"EMILE"}), "2");
+        }
+        const ToolRun check = runInventoryDb({"check", "--server", conninfo});
+        QCOMPARE(check.exitCode, 1);
+        for (const char* line : {"  column product_table.Category has no stored folded copy category_fold\n",
+                                 "  index idx_product_table_category on product_table (Category) is missing\n"})
+            QVERIFY2(check.out.contains(line), qPrintable(check.out));
+
+        const ToolRun repair = runInventoryDb({"repair", "--server", conninfo});
+        QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
+        for (const char* line : {"Added the stored folded copy of product_table.Category\n",
+                                 "Added the stored folded copy of position_table.position\n",
+                                 "Added the missing index idx_product_table_category\n"})
+            QVERIFY2(repair.out.contains(line), qPrintable(repair.out));
+        QVERIFY(repair.out.contains("Result: the database is sound"));
+        QCOMPARE(runInventoryDb({"check", "--server", conninfo}).exitCode, 0);
+
+        DatabaseConnection db;
+        db.OpenServer(conninfo);
+        QCOMPARE(firstValue(db, "select indexdef from pg_indexes where indexname = ?", {"idx_product_table_category"}),
+                 "CREATE INDEX idx_product_table_category ON " + firstValue(db, "select current_schema()") +
+                     ".product_table USING btree (category_fold COLLATE \"C\" NULLS FIRST, id)");
+        QCOMPARE(firstValue(db, "select count(*) from product_table where Category = ?", {"EMILE"}), "2");
+        QStringList ordered;
+        db.readRows("select code from product_table order by Category", {},
+                    [&](const RowReader& row) { ordered << row.text(0); });
+        // Folded and by code point, equal texts in the order they were stored.
+        QCOMPARE(ordered, QStringList({"alpha", "EMILE", "emile", "Zeta", "émile", "Émile"}));
+        db.Query("select * from product_table where Category = ?", {"zeta"});
+        QCOMPARE(db.result().columnCount(), int(tableDefinitions()[3].columns.size()));
+        db.CloseResult();
+    }
+
     // A database that is not a shop's, one that does not exist, a role the server does not know: one line, a
     // failing exit, nothing written.
     void refusesWithOneLineAndWritesNothing_data()

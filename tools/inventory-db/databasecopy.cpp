@@ -331,7 +331,7 @@ int runCopy(const QString& fromValue, const QString& toValue)
             if (create) {
                 statements = schemaStatementsFor(target);
                 for (const QString& statement : statements)
-                    if (isCreateTable(statement))
+                    if (isMadeBeforeRows(statement))
                         target.Execute(statement);
             } else if (present.size() < qsizetype(tableDefinitions().size())) {
                 throw ToolError{QStringLiteral("%1 holds only some of the inventory tables (%2 of %3); nothing was "
@@ -352,7 +352,7 @@ int runCopy(const QString& fromValue, const QString& toValue)
             copyDateKeys(source, target);
             // One sorted build per index is much faster than keeping every index up to date row by row.
             for (const QString& statement : statements)
-                if (!isCreateTable(statement))
+                if (!isMadeBeforeRows(statement))
                     target.Execute(statement);
             for (size_t i = 0; i < copied.size(); ++i) {
                 const TableDefinition& table = tableDefinitions()[i];

@@ -518,12 +518,12 @@ std::vector<DemoLogin> createDemoDatabase(DatabaseConnection& db, const QString&
     db.transaction([&] {
         requireNoInventoryTables(db, where);
         for (const QString& statement : statements)
-            if (isCreateTable(statement))
+            if (isMadeBeforeRows(statement))
                 db.Execute(statement);
         writeRows(db, stockRows, seed, accounts);
         // One sorted build per index is much faster than keeping every index up to date row by row.
         for (const QString& statement : statements)
-            if (!isCreateTable(statement))
+            if (!isMadeBeforeRows(statement))
                 db.Execute(statement);
     });
     return accounts.logins;

@@ -262,6 +262,9 @@ int repairServer(const QString& conninfo)
     const QString where = describeServer(conninfo);
     requireInventoryServer(db, where);
     printLine(stdout, QStringLiteral("Repairing %1").arg(where));
+    // The copies first: the indexes are built over them.
+    for (const QString& column : addFoldedCopies(db))
+        printLine(stdout, QStringLiteral("Added the stored folded copy of %1").arg(column));
     const QStringList added = addMissingIndexes(db);
     for (const QString& name : added)
         printLine(stdout, QStringLiteral("Added the missing index %1").arg(name));

@@ -26,5 +26,6 @@ int repairDatabase(const QString& path);
 // The same on a server's database: its schema, and that every table reads to its end. Returns the exit status.
 int checkServer(const QString& conninfo);
 
-// On a server's database: adds the indexes it lacks, then checks the result. Returns the exit status.
+// On a server's database: adds the folded copies of its text columns it lacks (rewriting each table that lacks one),
+// then the indexes it lacks or has over other keys, then checks the result. Returns the exit status.
 int repairServer(const QString& conninfo);

@@ -79,9 +79,10 @@ QStringList schemaStatementsFor(DatabaseConnection& db)
     return db.engine() == DatabaseConnection::Engine::Server ? serverSchemaStatements() : schemaStatements();
 }
 
-bool isCreateTable(const QString& statement)
+bool isMadeBeforeRows(const QString& statement)
 {
-    return statement.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+    return statement.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) ||
+           statement.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"), Qt::CaseInsensitive);
 }
 
 void requireNoInventoryTables(DatabaseConnection& db, const QString& where)

@@ -19,10 +19,12 @@ void openServer(DatabaseConnection& db, const QString& conninfo, bool create);
 // The inventory tables the connected database holds, as the definitions spell them; on either engine.
 QStringList inventoryTablesPresent(DatabaseConnection& db);
 
-// The engine's CREATE statements for a new database: tables first, then the indexes (and on the server the
-// folding function they use).
+// The engine's CREATE statements for a new database: on the server the folding function first, then the tables,
+// then the indexes.
 QStringList schemaStatementsFor(DatabaseConnection& db);
-bool isCreateTable(const QString& statement);
+// Whether a statement of those must run before rows are written: a table, or the function that the server's
+// tables generate their folded copies with. The indexes may wait until the rows are in.
+bool isMadeBeforeRows(const QString& statement);
 
 // Refuses (ToolError) a database that already holds any inventory table; what is meant to be created there would
 // meet another shop's rows or a half-made schema.
