@@ -8,12 +8,12 @@
 
 namespace {
 
-QString sourceScript()
+QString sourceScript(const char* name = "run")
 {
     // The compiler names this file relative to the build folder, where the tests run from.
     const QDir build(qEnvironmentVariable("INVENTORY_BUILD_DIR", QDir::currentPath()));
     return QFileInfo(build.absoluteFilePath(QStringLiteral(__FILE__))).absolutePath() +
-           QStringLiteral("/../../scripts/run");
+           QStringLiteral("/../../scripts/") + QLatin1String(name);
 }
 
 bool writeExecutable(const QString& path, const QByteArray& text)
@@ -103,6 +103,9 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
         QVERIFY2(QFile::copy(sourceScript(), m_dir.filePath(QStringLiteral("repo/scripts/run"))),
                  qPrintable(sourceScript()));
+        // The real configuration step, over the stand-in cmake below.
+        QVERIFY2(QFile::copy(sourceScript("configure"), m_dir.filePath(QStringLiteral("repo/scripts/configure"))),
+                 qPrintable(sourceScript("configure")));
         QVERIFY(writeExecutable(m_dir.filePath(QStringLiteral("repo/scripts/setup")),
                                 "#!/bin/sh\necho 'setup: every package is installed'\n"));
         QVERIFY(writeExecutable(m_dir.filePath(QStringLiteral("bin/cmake")), FakeCmake));
