@@ -81,8 +81,19 @@ void seedAwkwardRows(TestDatabase& t, int fillers = 2 * PagedRowsModel::PageRows
     t.db().transaction([&] {
         for (const Cell& cell : awkwardCells())
             t.insert("product_table", {"code", "Name"}, {QString::fromUtf8(cell.name), cell.stored});
-        for (int i = 0; i < fillers; ++i)
-            t.insert("product_table", {"code", "Name"}, {QStringLiteral("F%1").arg(i), QStringLiteral("filler")});
+        // A few hundred rows per statement: one statement per row takes long on a server, which sets up the
+        // table's stored folded copies for each statement.
+        constexpr int Batch = 500;
+        for (int first = 0; first < fillers; first += Batch) {
+            QStringList marks;
+            SqlParams values;
+            for (int i = first; i < std::min(fillers, first + Batch); ++i) {
+                marks << QStringLiteral("(?, ?)");
+                values.push_back(QStringLiteral("F%1").arg(i));
+                values.push_back(QStringLiteral("filler"));
+            }
+            t.db().Execute("insert into product_table (code, Name) values " + marks.join(','), values);
+        }
     });
 }
 
