@@ -48,13 +48,22 @@ QString selectAll(const TableDefinition& table)
         .arg(table.columns.join(QStringLiteral(", ")), table.name, table.columns.first());
 }
 
-QString insertAll(const TableDefinition& table)
+// Rows go into the target a few hundred to a statement: a server sets up a table's stored folded copies once per
+// statement, which row by row costs more than the copying itself. 200 rows of the widest table stay far below
+// either engine's limit on bound values.
+constexpr int RowsPerInsert = 200;
+
+QString insertRows(const TableDefinition& table, int rows)
 {
-    QString marks = QStringLiteral("?");
+    QString marks = QStringLiteral("(?");
     for (qsizetype i = 1; i < table.columns.size(); ++i)
         marks += QStringLiteral(", ?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table.name, table.columns.join(QStringLiteral(", ")), marks);
+    marks += QLatin1Char(')');
+    QStringList groups;
+    for (int r = 0; r < rows; ++r)
+        groups << marks;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(table.name, table.columns.join(QStringLiteral(", ")), groups.join(QStringLiteral(", ")));
 }
 
 // A table's content in ID order: each cell's bytes with its length, NULL marked apart from the empty text, so two
@@ -183,21 +192,27 @@ CopiedTable copyTable(DatabaseConnection& source, DatabaseConnection& target, co
 {
     CopiedTable copied;
     TableChecksum checksum;
-    const QString insert = insertAll(table);
+    const QString insert = insertRows(table, RowsPerInsert);
     SqlParams values;
-    values.reserve(size_t(table.columns.size()));
+    values.reserve(size_t(table.columns.size()) * RowsPerInsert);
+    int pending = 0;
     source.readRows(selectAll(table), {}, [&](const RowReader& row) {
         checksum.addRow(row);
-        values.clear();
         const qint64 id = row.integer(0);
         values.emplace_back(id);
         for (int c = 1; c < row.columnCount(); ++c)
             values.push_back(row.isNull(c) ? SqlParam::null() : SqlParam::stored(row.utf8(c).toByteArray()));
-        target.Execute(insert, values);
+        if (++pending == RowsPerInsert) {
+            target.Execute(insert, values);
+            values.clear();
+            pending = 0;
+        }
         copied.highestId = std::max(copied.highestId, id);
         if (checksum.rows() % ProgressEvery == 0)
             printLine(stderr, QStringLiteral("copying %1: %2 rows").arg(table.name).arg(checksum.rows()));
     });
+    if (pending > 0)
+        target.Execute(insertRows(table, pending), values);
     copied.rows = checksum.rows();
     copied.checksum = checksum.result();
     printLine(stderr, QStringLiteral("copied %1: %2 rows").arg(table.name).arg(copied.rows));
