@@ -499,12 +499,7 @@ int parent(const BenchOptions& options)
 
 int main(int argc, char** argv)
 {
-    const QStringList args = [&] {
-        QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
-        return list;
-    }();
+    const QStringList args = benchArguments(argc, argv);
     if (args.value(0) == QLatin1String("--child")) {
         QApplication app(argc, argv);
         setProgramDirectoryOverride(args.value(1));

@@ -193,6 +193,14 @@ bool parseBenchOptions(const QStringList& args, const char* program, BenchOption
     return true;
 }
 
+QStringList benchArguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

@@ -39,6 +39,9 @@ struct BenchOptions
 // is installed, else the file with a line saying the server's column is skipped.
 bool parseBenchOptions(const QStringList& args, const char* program, BenchOptions& options, bool bothEngines = false);
 
+// The command line after the program's name.
+QStringList benchArguments(int argc, char** argv);
+
 double median(std::vector<double> values);
 double elapsedMs(const QElapsedTimer& timer);
 // The process's peak resident memory.
