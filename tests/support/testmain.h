@@ -1,24 +1,21 @@
 #pragma once
 
-#include <QApplication>
 #include <cstdio>
+#include <memory>
+#include <QApplication>
 #include <QLocale>
+#include <QObject>
 #include <QtTest>
 
 #include "testserver.h"
 
-// The main of every widget test: offscreen, US English regional settings, fixed so results do not vary. A run for
-// the server half without a server is reported as skipped (CTest's code 77), never passed.
+using TestFactory = std::unique_ptr<QObject> (*)();
+
+// Registers the test class of a tst_<name>.cpp under <name>; the source's path names it.
+bool registerTest(const char* sourcePath, TestFactory make);
+
+// The tests of a folder share one program: each source registers its class, and the program runs the one it was
+// started as (each test's name is a hard link to the program; see testmain.cpp).
 #define INVENTORY_TEST_MAIN(TestClass)                                                                                 \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));   \
-        if (testServerWanted() && testServerConninfo().isEmpty()) {                                                    \
-            std::fprintf(stderr, "the server half of the tests is skipped: no test server is running\n");             \
-            return 77;                                                                                                 \
-        }                                                                                                              \
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));                                         \
-        QApplication app(argc, argv);                                                                                  \
-        TestClass test;                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
-    }
+    [[maybe_unused]] static const bool inventoryTestRegistered##TestClass =                                           \
+        registerTest(__FILE__, []() -> std::unique_ptr<QObject> { return std::make_unique<TestClass>(); });
