@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -252,6 +253,9 @@ void MainWindow::Load()
     // Written once: the panel keeps the day of the login even past midnight.
     statusPanel(1)->setText(dateCaption(QDate::currentDate()));
     Timer1->start();
+    // The print system's plugin loads on first use, a pause of tens of milliseconds: paid here, while the fresh
+    // window waits for its first command, it no longer freezes the first report's command.
+    QTimer::singleShot(0, this, [] { QPrinterInfo::defaultPrinterName(); });
 }
 
 void MainWindow::Timer1_Timer()
