@@ -1,8 +1,8 @@
 #include "platform/multilinetext.h"
 #include "testmain.h"
 
+#include <ctime>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -10,8 +10,14 @@
 namespace {
 
 constexpr qsizetype Size = 1 << 20;
-// Far above the second a user may wait, so that a busy machine never fails it; the slow layout took minutes.
+// Far above the second a user may wait; the slow layout took minutes.
 constexpr qint64 BoundMs = 10000;
+
+// Processor time, not time passed: a busy machine stretches the latter several times over, and failed this.
+qint64 processorMs()
+{
+    return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC;
+}
 
 QString repeated(const QString& piece)
 {
@@ -68,11 +74,10 @@ private slots:
         QFETCH(QString, text);
         auto edit = addressBox();
         setMultiLineText(edit.get(), QString()); // as a window's load leaves it
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = processorMs();
         setMultiLineText(edit.get(), text);
         showAll(edit.get());
-        const qint64 elapsed = timer.elapsed();
+        const qint64 elapsed = processorMs() - start;
         QVERIFY2(elapsed < BoundMs, qPrintable(QStringLiteral("showing took %1 ms").arg(elapsed)));
         QVERIFY(multiLineText(edit.get()) == text);
     }
@@ -90,11 +95,10 @@ private slots:
         auto* data = new QMimeData;
         data->setText(text);
         QGuiApplication::clipboard()->setMimeData(data);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = processorMs();
         edit->paste();
         showAll(edit.get());
-        const qint64 elapsed = timer.elapsed();
+        const qint64 elapsed = processorMs() - start;
         QVERIFY2(elapsed < BoundMs, qPrintable(QStringLiteral("pasting took %1 ms").arg(elapsed)));
         QVERIFY(multiLineText(edit.get()) == text);
     }
