@@ -3,7 +3,7 @@
 #include "widgethelpers.h"
 
 #include <QAbstractButton>
-#include <QtTest>
+#include <QTest>
 
 void workButton(QObject* window, const QString& buttonName, ButtonInput input)
 {

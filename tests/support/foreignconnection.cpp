@@ -3,7 +3,7 @@
 #include "data/schema.h"
 #include "data/textrules.h"
 
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 ForeignConnection::ForeignConnection(const QString& path, bool create)

@@ -1,7 +1,7 @@
 #include "memorylimit.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // The address space in use now (VmSize), in bytes.

@@ -1,6 +1,6 @@
 #include "messagerecorder.h"
 
-#include <QtTest>
+#include <QTest>
 
 MessageRecorder::MessageRecorder()
 {

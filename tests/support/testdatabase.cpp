@@ -3,7 +3,7 @@
 #include "data/programdirectory.h"
 #include "data/schema.h"
 
-#include <QtTest>
+#include <QTest>
 
 TestDatabase::TestDatabase() : m_db(std::make_unique<DatabaseConnection>())
 {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QObject>
-#include <QtTest>
+#include <QTest>
 
 #include "testserver.h"
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 class ListView;
 
