@@ -538,7 +538,7 @@ QStringList schemaStatements()
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
     }
-    statements << dateKeyTableStatement(false);
+    statements << dateKeyTableStatement(false) << dateKeyIndexStatement(false);
     for (const IndexDefinition& index : indexDefinitions())
         statements << createIndexStatement(index);
     return statements;
@@ -566,7 +566,7 @@ QStringList serverSchemaStatements()
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name.toLower(), columns.join(QStringLiteral(", ")));
     }
-    statements << dateKeyTableStatement(true);
+    statements << dateKeyTableStatement(true) << dateKeyIndexStatement(true);
     for (const IndexDefinition& index : indexDefinitions())
         statements << createServerIndexStatement(index);
     return statements;
@@ -689,8 +689,87 @@ bool addDateKeyTable(DatabaseConnection& db)
     // A read first: a database that has the table takes no write lock for it.
     if (hasDateKeyTable(db))
         return false;
-    // One statement, inside the caller's transaction or on its own; another desk may just have made it.
+    // Inside the caller's transaction or on their own; another desk may just have made them. The index of an empty
+    // table costs nothing to make; one made later must read every key, which is the tool's repair's to do.
     db.Execute(dateKeyTableStatement(onServer(db))
                    .replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS ")));
+    db.Execute(dateKeyIndexStatement(onServer(db))
+                   .replace(QLatin1String("CREATE INDEX "), QLatin1String("CREATE INDEX IF NOT EXISTS ")));
+    return true;
+}
+
+namespace {
+
+// The index's key columns as the engine describes them: on the file each column's name and collation, on the server
+// each key as pg_get_indexdef prints it. Empty when there is no index of that name on the table.
+QStringList dateKeyIndexKeys(DatabaseConnection& db)
+{
+    QStringList keys;
+    if (onServer(db)) {
+        db.readRows(QStringLiteral("select pg_get_indexdef(i.indexrelid) from pg_index i, pg_class c, pg_class t "
+                                   "where c.oid = i.indexrelid and t.oid = i.indrelid and c.relname = ? "
+                                   "and t.relname = ? and pg_table_is_visible(t.oid) and i.indpred is null"),
+                    {DateKeyIndex, DateKeyTable}, [&](const RowReader& row) { keys = indexKeysOf(row.text(0)); });
+        return keys;
+    }
+    db.readRows(QStringLiteral("SELECT x.name, x.coll FROM sqlite_schema s, pragma_index_xinfo(s.name) x "
+                               "WHERE s.type = 'index' AND s.name = ? AND s.tbl_name = ? AND x.key = 1 "
+                               "ORDER BY x.seqno"),
+                {DateKeyIndex, DateKeyTable},
+                [&](const RowReader& row) { keys << row.text(0) + QLatin1Char(' ') + row.text(1); });
+    return keys;
+}
+
+QStringList wantedDateKeyIndexKeys(bool server)
+{
+    if (server)
+        return {QStringLiteral("date_text COLLATE \"C\""), QStringLiteral("date_format COLLATE \"C\""),
+                QStringLiteral("product_id"), QStringLiteral("date_key")};
+    return {QStringLiteral("date_text BINARY"), QStringLiteral("date_format BINARY"),
+            QStringLiteral("product_id BINARY"), QStringLiteral("date_key BINARY")};
+}
+
+} // namespace
+
+QString dateKeyIndexStatement(bool server)
+{
+    // The date text and the setting byte for byte, as the join compares them; the row's ID next, so that rows of one
+    // date text are told apart in the index, and the key last, read from the index without visiting the table.
+    return server ? QStringLiteral("CREATE INDEX %1 ON %2 (date_text COLLATE \"C\", date_format COLLATE \"C\", "
+                                   "product_id, date_key)")
+                        .arg(DateKeyIndex, DateKeyTable)
+                  : QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (\"date_text\", \"date_format\", \"product_id\", "
+                                   "\"date_key\")")
+                        .arg(DateKeyIndex, DateKeyTable);
+}
+
+bool hasDateKeyIndex(DatabaseConnection& db)
+{
+    return dateKeyIndexKeys(db) == wantedDateKeyIndexKeys(onServer(db));
+}
+
+QString dateKeyIndexProblem(DatabaseConnection& db)
+{
+    if (!hasDateKeyTable(db))
+        return QString();
+    const QStringList keys = dateKeyIndexKeys(db);
+    if (keys.isEmpty())
+        return QStringLiteral("index %1 on %2 is missing").arg(DateKeyIndex, DateKeyTable);
+    if (keys != wantedDateKeyIndexKeys(onServer(db)))
+        return QStringLiteral("index %1 on %2 is over (%3), not over (date_text, date_format, product_id, date_key) "
+                              "byte for byte")
+            .arg(DateKeyIndex, DateKeyTable, keys.join(QStringLiteral(", ")));
+    return QString();
+}
+
+bool addDateKeyIndex(DatabaseConnection& db)
+{
+    if (dateKeyIndexProblem(db).isEmpty())
+        return false;
+    db.transaction([&] {
+        // One of the name over other columns, or a partial one, gives way.
+        db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DateKeyIndex));
+        db.Execute(dateKeyIndexStatement(onServer(db)));
+    });
     return true;
 }

@@ -74,5 +74,14 @@ QStringList addMissingIndexes(DatabaseConnection& db);
 // matches it, so a database without it, or with keys gone stale, lacks nothing but speed.
 QString dateKeyTableStatement(bool server);
 bool hasDateKeyTable(DatabaseConnection& db);
-// Creates the table when the database lacks it (one made before it), in one statement; true when it did.
+// Creates the table when the database lacks it (one made before it), with its index (data/textrules.h's
+// DateKeyIndex) while it is empty; true when it did.
 bool addDateKeyTable(DatabaseConnection& db);
+// The index of the stored keys by date text, on the connection's engine. A table made before it lacks it: such a
+// database is read as before, by row ID, until addDateKeyIndex (the tool's repair, which reads the whole table).
+QString dateKeyIndexStatement(bool server);
+bool hasDateKeyIndex(DatabaseConnection& db);
+// What is wrong with the index, one line; empty when it is there as the program makes it, or the table is missing.
+QString dateKeyIndexProblem(DatabaseConnection& db);
+// Creates the index (after dropping one of its name over other columns) where the table lacks it; true when it did.
+bool addDateKeyIndex(DatabaseConnection& db);

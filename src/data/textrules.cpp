@@ -2,6 +2,7 @@
 // Folding is by code point and independent of the regional settings, so an index's order never changes.
 #include "data/textrules.h"
 
+#include "data/schema.h"
 #include "data/values.h"
 
 #include <limits>
@@ -264,10 +265,16 @@ QString repeated(const QString& item, int times)
 
 } // namespace
 
-QString productsByDate(const QString& condition)
+QString productsByDate(DatabaseConnection& db, const QString& condition)
 {
-    return QStringLiteral("select * from product_table %1 where %2 order by coalesce(date_key, %3(DatenTime)), ID")
-        .arg(StoredKeyJoin, condition, DateKeyFunction);
+    // SQLite would look each key up by row ID, the cheapest look-up by its reckoning; with 100,000 rows of a million
+    // that read most of the table of keys page by page, in no order, and took three times as long as this. The server's
+    // planner chooses for itself (the dialect drops the hint); a file without the index joins by row ID as before.
+    const bool byText = db.engine() == DatabaseConnection::Engine::File && hasDateKeyIndex(db);
+    return QStringLiteral("select * from product_table left join %1%2 on product_id = ID and date_text = DatenTime "
+                          "COLLATE BINARY and date_format = ? where %3 order by coalesce(date_key, %4(DatenTime)), ID")
+        .arg(DateKeyTable, byText ? QStringLiteral(" INDEXED BY ") + DateKeyIndex : QString(), condition,
+             DateKeyFunction);
 }
 
 qint64 storeDateKeys(DatabaseConnection& db, const QString& condition, const SqlParams& params)

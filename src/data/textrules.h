@@ -43,10 +43,16 @@ inline const QString DateKeyTable = QStringLiteral("product_datekey");
 // time that does not exist reads as no date) and Qt's version (whose locale data the parse uses).
 QString dateKeySetting();
 
+// The index of DateKeyTable by date text, setting and stock row (data/schema.h makes it). A category's rows come
+// from their index in the order of their date texts; looked up by text, their keys are then read in that same order,
+// a page after the other, where a look-up by row ID jumps about the whole table for each row.
+inline const QString DateKeyIndex = QStringLiteral("idx_product_datekey_date_text");
+
 // "select * from product_table ... where CONDITION order by" each row's date read as datekey() reads it (no date
 // first), ties by ID: the stored key where it counts, the parse elsewhere. Its first parameter is dateKeySetting(),
-// the condition's follow. The condition names product_table's columns unqualified.
-QString productsByDate(const QString& condition);
+// the condition's follow. The condition names product_table's columns unqualified. On the file the keys are read
+// through DateKeyIndex where the database has it; the same rows in the same order either way.
+QString productsByDate(DatabaseConnection& db, const QString& condition);
 
 // Stores the keys of the stock rows that have a date text but no key that counts, narrowed by condition (on
 // product_table's columns) when given. Run it inside a transaction. Returns how many it stored.

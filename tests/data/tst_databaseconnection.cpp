@@ -8,6 +8,8 @@
 #include "testmain.h"
 #include "testserver.h"
 
+#include <algorithm>
+#include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -429,6 +431,88 @@ private slots:
              t.rows(QStringLiteral("select ID from product_table order by %1(DatenTime), ID").arg(DateKeyFunction)))
             ids << row.first();
         QCOMPARE(ids.join(','), order);
+    }
+
+    // A category's stock rows by date (productsByDate, the Out-Going list's statement, read as the list reads it: its
+    // keys) in exactly the order of every date parsed under the setting in force, ties by ID: whether a row's key was
+    // stored by the program, is missing (another program wrote the row), went stale with its text, was stored under
+    // a setting changed since, or belongs to a row another program moved into or out of the category; with the index
+    // of the keys by date text, and on a database made before it.
+    void productsByDateOrdersAsEveryDateParsed_data()
+    {
+        QTest::addColumn<QLocale>("keyedUnder");
+        QTest::addColumn<QLocale>("listedUnder");
+        QTest::addColumn<bool>("indexed");
+        const QLocale us(QLocale::English, QLocale::UnitedStates), germany(QLocale::German, QLocale::Germany);
+        for (const bool indexed : {true, false}) {
+            const char* made = indexed ? "" : ", made before the index";
+            QTest::addRow("United States%s", made) << us << us << indexed;
+            QTest::addRow("Germany%s", made) << germany << germany << indexed;
+            QTest::addRow("keyed in the United States, listed in Germany%s", made) << us << germany << indexed;
+            QTest::addRow("keyed in Germany, listed in the United States%s", made) << germany << us << indexed;
+        }
+    }
+    void productsByDateOrdersAsEveryDateParsed()
+    {
+        QFETCH(QLocale, keyedUnder);
+        QFETCH(QLocale, listedUnder);
+        QFETCH(bool, indexed);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+        TestDatabase t;
+        // Texts of both settings, unreadable ones, the same text on several rows, and case that differs.
+        const QStringList texts = {"1/10/2026",  "09.01.2026", "1/9/2026 3:00:00 PM",  "not a date",
+                                   "",           "1/9/2026",   "31.12.2025 23:59:59",  "12/31/2025",
+                                   "1/9/2026",   "10.01.2026", "1/9/2026 3:00:00 pm",  "11.01.2026 08:00:00",
+                                   "kein Datum", "1/9/2026",   "1/10/2026 12:00:01 AM"};
+        for (const QString& text : texts) {
+            t.insert("product_table", {"Category", "DatenTime"}, {"Hinges", text});
+            t.insert("product_table", {"Category", "DatenTime"}, {"Bolts", text});
+        }
+        t.insert("product_table", {"Category"}, {"hinges"}); // no date at all, the category in other letters
+
+        QLocale::setDefault(keyedUnder);
+        const qint64 keyedUpTo = qint64(texts.size()) * 3 / 2;
+        t.db().transaction([&] { storeDateKeys(t.db(), "ID <= ?", {keyedUpTo}); });
+        if (!indexed)
+            t.db().Execute("DROP INDEX " + DateKeyIndex);
+        QCOMPARE(hasDateKeyIndex(t.db()), indexed);
+        // Another program changes keyed rows behind the program's back: a text, and two categories either way.
+        t.db().Execute("update product_table set DatenTime = ? where ID = 1", {"12/31/2025"});
+        t.db().Execute("update product_table set Category = 'Hinges' where ID = 4");
+        t.db().Execute("update product_table set Category = 'Bolts' where ID = 3");
+
+        QLocale::setDefault(listedUnder);
+        std::vector<std::pair<std::optional<qint64>, qint64>> expected; // the key datekey() reads, the ID
+        for (const QStringList& row : t.rows("select ID, DatenTime from product_table where category = ?", {"HINGES"}))
+            expected.emplace_back(row[1] == "<NULL>" ? std::nullopt : dateKey(row[1]), row[0].toLongLong());
+        std::sort(expected.begin(), expected.end());
+        QStringList order;
+        for (const auto& row : expected)
+            order << QString::number(row.second);
+        QCOMPARE(order.size(), texts.size() + 1);
+        QVERIFY(rowsWithoutDateKey(t.db()) > 1);
+
+        const QString statement = productsByDate(t.db(), "category = ?");
+        QVERIFY(statement.startsWith("select * from product_table "));
+        // As the list reads it: the keys alone, then every column.
+        for (const QString& columns : {QString("ID"), QString("*")}) {
+            QStringList listed;
+            t.db().readRows("select " + columns + statement.mid(8), {dateKeySetting(), "HINGES"},
+                            [&](const RowReader& row) { listed << row.text(0); });
+            QCOMPARE(listed, order);
+        }
+        if (t.onServer())
+            return; // the server's planner chooses for itself
+        // Each key read by its date text, in the order the category's index gives the texts: no look-up by ID.
+        const QList<QStringList> plan =
+            t.rows("EXPLAIN QUERY PLAN select ID" + statement.mid(8), {dateKeySetting(), "HINGES"});
+        QStringList steps;
+        for (const QStringList& step : plan)
+            steps << step.last();
+        const QString byText =
+            "USING COVERING INDEX " + DateKeyIndex + " (date_text=? AND date_format=? AND product_id=?)";
+        QCOMPARE(steps.join('\n').contains(byText), indexed);
     }
 
     void valuesGoAsParametersNeverAsSql()

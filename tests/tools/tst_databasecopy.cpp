@@ -157,6 +157,7 @@ private slots:
             db.readRows("select count(*) from customer_table where customer_name_fold is not inv_fold(customer_name)",
                         {}, [&](const RowReader& row) { differing = row.text(0); });
             QCOMPARE(differing, QString("0"));
+            QVERIFY(hasDateKeyIndex(db));
             const ToolRun back = runInventoryDb({"copy", "--from", server->conninfo(), "--to", copy});
             QVERIFY2(back.exitCode == 0, qPrintable(back.out + back.err));
         } else {
@@ -189,6 +190,7 @@ private slots:
         const std::vector<std::vector<StoredValue>> keys = dateKeys(original);
         QVERIFY(keys.size() > 1);
         QVERIFY(keys == dateKeys(copied));
+        QVERIFY(hasDateKeyIndex(copied));
 
         QCOMPARE(newCustomerId(copied), nextCustomerId);
         if (server) {

@@ -513,12 +513,15 @@ private slots:
     void checkNotesAndRepairStoresDateKeys_data()
     {
         QTest::addColumn<bool>("withTable"); // false: a file made before the table of keys
-        QTest::newRow("keys missing and stale") << true;
-        QTest::newRow("no table of keys") << false;
+        QTest::addColumn<bool>("withIndex"); // false: a file made before the index of the keys by date text
+        QTest::newRow("keys missing and stale") << true << true;
+        QTest::newRow("no index of the keys") << true << false;
+        QTest::newRow("no table of keys") << false << false;
     }
     void checkNotesAndRepairStoresDateKeys()
     {
         QFETCH(bool, withTable);
+        QFETCH(bool, withIndex);
         QTemporaryDir dir;
         const QString path = dir.filePath("inventory.mdb");
         {
@@ -533,12 +536,16 @@ private slots:
                        {dateKeySetting(), *dateKey("1/9/2026 3:00:00 PM"), dateKeySetting()});
             if (!withTable)
                 db.Execute("DROP TABLE product_datekey");
+            else if (!withIndex)
+                db.Execute("DROP INDEX idx_product_datekey_date_text");
         }
         const Run check = runTool({"check", "--file", path});
         QVERIFY2(check.exitCode == 0, qPrintable(check.out));
         QVERIFY2(
             check.out.contains(withTable ? "Date keys: 3 stock row(s) without a key" : "Date keys: none stored yet"),
             qPrintable(check.out));
+        QCOMPARE(check.out.contains("Date keys: index idx_product_datekey_date_text on product_datekey is missing"),
+                 withTable && !withIndex);
 
         const Run repair = runTool({"repair", "--file", path});
         QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
@@ -548,6 +555,9 @@ private slots:
                                          .arg(withTable ? 1 : 0)),
                  qPrintable(repair.out));
         QVERIFY2(repair.out.contains("Date keys: ok"), qPrintable(repair.out));
+        QCOMPARE(repair.out.contains("Added the index idx_product_datekey_date_text"), withTable && !withIndex);
+        QVERIFY2(!repair.out.contains("index idx_product_datekey_date_text on product_datekey is"),
+                 qPrintable(repair.out));
 
         // Under the tool's setting (its test runs in the United States, as this one does): every key as datekey()
         // reads the text, NULL for no date; the row without a date has none.

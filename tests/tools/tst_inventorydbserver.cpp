@@ -1,6 +1,7 @@
 #include "data/databaseconnection.h"
 #include "data/passwords.h"
 #include "data/schema.h"
+#include "data/textrules.h"
 #include "testmain.h"
 #include "testserver.h"
 #include "toolrun.h"
@@ -168,7 +169,8 @@ private slots:
         QVERIFY(!VerifyPassword("Kettle Drum 42", stored).right);
     }
 
-    // An index dropped on the server: check names it, repair adds it back, check then passes.
+    // An index dropped on the server: check names it, repair adds it back, check then passes. The index of the date
+    // keys only spares time: its lack is a note, and repair makes it too.
     void repairAddsAMissingIndex()
     {
         const QString conninfo = m_database->conninfo();
@@ -177,18 +179,24 @@ private slots:
             DatabaseConnection db;
             db.OpenServer(conninfo);
             db.Execute("drop index idx_customer_table_customer_name");
+            db.Execute("drop index idx_product_datekey_date_text");
         }
         const ToolRun check = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(check.exitCode, 1);
         QVERIFY2(check.out.contains("  index idx_customer_table_customer_name on customer_table (customer_name) "
                                     "is missing\n"),
                  qPrintable(check.out));
+        QVERIFY2(check.out.contains("Date keys: index idx_product_datekey_date_text on product_datekey is missing"),
+                 qPrintable(check.out));
         const ToolRun repair = runInventoryDb({"repair", "--server", conninfo});
         QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
         QVERIFY2(repair.out.contains("Added the missing index idx_customer_table_customer_name\n"),
                  qPrintable(repair.out));
+        QVERIFY2(repair.out.contains("Added the index idx_product_datekey_date_text\n"), qPrintable(repair.out));
         QVERIFY(repair.out.contains("Result: the database is sound"));
-        QCOMPARE(runInventoryDb({"check", "--server", conninfo}).exitCode, 0);
+        const ToolRun again = runInventoryDb({"check", "--server", conninfo});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(!again.out.contains("idx_product_datekey_date_text"), qPrintable(again.out));
     }
 
     // A database made before the stored folded copies (its indexes over the texts folded as read): the program
@@ -201,11 +209,14 @@ private slots:
         {
             DatabaseConnection db;
             db.OpenServer(conninfo);
-            // The earlier schema: the same indexes, over inv_fold of each column, and no copies.
+            // The earlier schema: the same indexes, over inv_fold of each column, and no copies. The stored date
+            // keys' table has no copies: its index stays as it is.
             QList<QStringList> indexes;
             db.readRows("select indexname, indexdef from pg_indexes where schemaname = current_schema() and "
-                        "indexname like 'idx_%'",
-                        {}, [&](const RowReader& row) { indexes.push_back({row.text(0), row.text(1)}); });
+                        "indexname like 'idx_%' and tablename <> ?",
+                        {DateKeyTable}, [&](const RowReader& row) {
+                            indexes.push_back({row.text(0), row.text(1)});
+                        });
             QVERIFY(indexes.size() > 30);
             db.transaction([&] {
                 for (const TableDefinition& table : tableDefinitions())

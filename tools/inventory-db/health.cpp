@@ -110,6 +110,11 @@ void printDateKeyNote(DatabaseConnection& db)
                                   .arg(DateKeyTable));
             return;
         }
+        const QString index = dateKeyIndexProblem(db);
+        if (!index.isEmpty())
+            printLine(stdout, QStringLiteral("Date keys: %1 (a note: the Out-Going list of a category reads its keys "
+                                             "by row, slower; inventory-db repair makes it)")
+                                  .arg(index));
         const qint64 missing = rowsWithoutDateKey(db);
         if (missing == 0)
             printLine(stdout, QStringLiteral("Date keys: ok (every stock row's date has its key under this "
@@ -138,6 +143,9 @@ void repairDateKeys(DatabaseConnection& db)
                                      "stock rows gone")
                           .arg(stored)
                           .arg(dropped));
+    // After the keys: one sorted build over them all.
+    if (addDateKeyIndex(db))
+        printLine(stdout, QStringLiteral("Added the index %1").arg(DateKeyIndex));
 }
 
 } // namespace
