@@ -143,7 +143,7 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
     std::optional<SteppedRead> steps = SteppedRead::of(query, params);
     m_spare.clear();
     if (steps) {
-        if (steps->step(db, m_firstRows, [&](const RowReader& row) { m_spare.push(row.integer(0)); }))
+        if (steps->stepKeys(db, m_firstRows, [&](qint64 key) { m_spare.push(key); }))
             steps.reset();
     } else {
         readKeys(db, query, params, m_spare);
@@ -166,9 +166,7 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
     m_stepFailures = 0;
     m_keyReadError.clear();
     endResetModel();
-    if (m_steps)
-        scheduleStep();
-    else
+    if (!m_steps)
         emit keysComplete();
 }
 
@@ -192,7 +190,7 @@ void PagedRowsModel::runStep()
     timer.start();
     bool done = false;
     try {
-        done = m_steps->step(*m_db, m_stepRows, [&](const RowReader& row) { more.push(row.integer(0)); });
+        done = m_steps->stepKeys(*m_db, m_stepRows, [&](qint64 key) { more.push(key); });
     } catch (const std::exception&) {
         // Another read under way, a lost connection: tried again a little later, a few times.
         if (++m_stepFailures >= 5) {
@@ -206,7 +204,7 @@ void PagedRowsModel::runStep()
     // About 10 ms a step: the window answers between steps, and a million keys take a hundred or so.
     const qint64 ms = std::max<qint64>(1, timer.elapsed());
     if (!m_fixedSteps && ms < 5)
-        m_stepRows = std::min<size_t>(m_stepRows * 2, 262144);
+        m_stepRows = std::min<size_t>(m_stepRows * 2, 65536);
     else if (!m_fixedSteps && ms > 20)
         m_stepRows = std::max<size_t>(m_stepRows / 2, 1024);
     m_stepFailures = 0;
@@ -248,7 +246,7 @@ bool PagedRowsModel::finishKeys()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     KeyList more;
     try {
-        while (!m_steps->step(*m_db, size_t(1) << 40, [&](const RowReader& row) { more.push(row.integer(0)); })) {
+        while (!m_steps->stepKeys(*m_db, size_t(1) << 40, [&](qint64 key) { more.push(key); })) {
         }
     } catch (const std::exception& e) {
         m_keyReadError = QString::fromUtf8(e.what());

@@ -70,6 +70,9 @@ public:
 
     // Whether keys are still to be read after the fill.
     bool readingKeys() const { return m_steps.has_value(); }
+    // Starts reading them, a step per turn of the event loop; a fill leaves that to its list, once it has shown the
+    // first screen.
+    void startSteps() { scheduleStep(); }
     // Reads the keys still to be read now, under a wait cursor when there are many. A read that fails leaves the
     // list with the keys read so far, returns false and says why in keyReadError.
     bool finishKeys();

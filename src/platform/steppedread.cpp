@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QRegularExpression>
+#include <vector>
 
 std::optional<SteppedRead> SteppedRead::of(const TableQuery& query, const SqlParams& params)
 {
@@ -41,14 +42,37 @@ bool SteppedRead::step(DatabaseConnection& db, size_t count, const std::function
 {
     const SteppedRead before = *this;
     try {
-        return readOn(db, count, onRow);
+        return readOn(db, count, onRow, nullptr);
     } catch (...) {
         *this = before;
         throw;
     }
 }
 
-bool SteppedRead::readOn(DatabaseConnection& db, size_t count, const std::function<void(const RowReader&)>& onRow)
+bool SteppedRead::stepKeys(DatabaseConnection& db, size_t count, const std::function<void(qint64)>& onKey)
+{
+    const SteppedRead before = *this;
+    try {
+        return readOn(db, count, nullptr, onKey);
+    } catch (...) {
+        *this = before;
+        throw;
+    }
+}
+
+bool SteppedRead::readValue(DatabaseConnection& db, qint64 key, StoredValue& value) const
+{
+    bool found = false;
+    db.readRows(QStringLiteral("select %1 from %2 where %3 = ?").arg(m_column, m_table, m_key), {SqlParam(key)},
+                [&](const RowReader& row) {
+                    found = true;
+                    value = row.isNull(0) ? StoredValue() : StoredValue(row.utf8(0).toByteArray());
+                });
+    return found;
+}
+
+bool SteppedRead::readOn(DatabaseConnection& db, size_t count, const std::function<void(const RowReader&)>& onRow,
+                         const std::function<void(qint64)>& onKey)
 {
     const qint64 limit = qint64(std::min<size_t>(std::max<size_t>(count, 1), size_t(1) << 40));
     const QString& k = m_key;
@@ -62,28 +86,46 @@ bool SteppedRead::readOn(DatabaseConnection& db, size_t count, const std::functi
         if (m_started)
             params.emplace_back(m_lastKey);
         params.emplace_back(limit);
-        qint64 read = 0;
+        qint64 rows = 0;
         qint64 last = m_lastKey;
         db.readRows(sql, params, [&](const RowReader& row) {
             last = row.integer(0);
-            onRow(row);
-            ++read;
+            if (onKey)
+                onKey(last);
+            else
+                onRow(row);
+            ++rows;
         });
         m_lastKey = last;
         m_started = true;
-        return read < limit;
+        return rows < limit;
     }
 
+    // Keys alone come from the order's index without the table's rows; they are given once the step has its new
+    // place, so that a step begun again gives none twice.
+    const bool keysOnly = bool(onKey);
+    const SteppedRead before = *this;
+    std::vector<qint64> keys;
+    const auto take = [&](const RowReader& row) {
+        if (keysOnly)
+            keys.push_back(row.integer(0));
+        else
+            onRow(row);
+    };
     const QString& c = m_column;
-    const QString select = QStringLiteral("select %1, %2 from %3").arg(k, c, m_table);
+    const QString select = keysOnly ? QStringLiteral("select %1 from %2").arg(k, m_table)
+                                    : QStringLiteral("select %1, %2 from %3").arg(k, c, m_table);
     const QString order = QStringLiteral(" order by %1, %2 limit ?").arg(c, k);
-    qint64 read = 0;
+    qint64 tied = 0;
     if (m_started && !m_tiesDone) {
-        // The rest of the rows that share the last row's value: they follow it in key order.
+        // The rest of the rows that share the last row's value: they follow it in key order. The value is bound as a
+        // closed range, not an equality: with an equality the server's plan for any value (the one it keeps after a
+        // few runs) walks the key's own index, reading the table up to the key past which the value's rows lie.
         SqlParams params;
         QString sql;
         if (m_lastValue) {
-            sql = select + QStringLiteral(" where %1 = ? and %2 > ?").arg(c, k) + order;
+            sql = select + QStringLiteral(" where %1 >= ? and %1 <= ? and %2 > ?").arg(c, k) + order;
+            params.push_back(SqlParam::stored(m_lastValue));
             params.push_back(SqlParam::stored(m_lastValue));
         } else {
             sql = select + QStringLiteral(" where %1 is null and %2 > ?").arg(c, k) + order;
@@ -93,43 +135,52 @@ bool SteppedRead::readOn(DatabaseConnection& db, size_t count, const std::functi
         qint64 last = m_lastKey;
         db.readRows(sql, params, [&](const RowReader& row) {
             last = row.integer(0);
-            onRow(row);
-            ++read;
+            take(row);
+            ++tied;
         });
         m_lastKey = last;
-        if (read == limit)
-            return false;
-        m_tiesDone = true;
+        m_tiesDone = tied < limit;
     }
-    // Then the rows of the values past it.
-    SqlParams params;
-    QString sql;
-    if (!m_started) {
-        sql = select + order;
-    } else if (m_lastValue) {
-        sql = select + QStringLiteral(" where %1 > ?").arg(c) + order;
-        params.push_back(SqlParam::stored(m_lastValue));
-    } else {
-        sql = select + QStringLiteral(" where %1 is not null").arg(c) + order;
+    bool end = false;
+    if (!m_started || m_tiesDone) {
+        // Then the rows of the values past it.
+        SqlParams params;
+        QString sql;
+        if (!m_started) {
+            sql = select + order;
+        } else if (m_lastValue) {
+            sql = select + QStringLiteral(" where %1 > ?").arg(c) + order;
+            params.push_back(SqlParam::stored(m_lastValue));
+        } else {
+            sql = select + QStringLiteral(" where %1 is not null").arg(c) + order;
+        }
+        params.emplace_back(limit);
+        qint64 after = 0;
+        qint64 last = m_lastKey;
+        StoredValue lastValue = m_lastValue;
+        db.readRows(sql, params, [&](const RowReader& row) {
+            last = row.integer(0);
+            if (!keysOnly)
+                lastValue = row.isNull(1) ? StoredValue() : StoredValue(row.utf8(1).toByteArray());
+            take(row);
+            ++after;
+        });
+        m_started = true;
+        end = after < limit;
+        if (after > 0) {
+            if (keysOnly && !readValue(db, last, lastValue)) {
+                // The last row went meanwhile: the step again, its values read with its keys.
+                *this = before;
+                return readOn(db, count, [&](const RowReader& row) { onKey(row.integer(0)); }, nullptr);
+            }
+            m_lastKey = last;
+            m_lastValue = lastValue;
+            m_tiesDone = false;
+        }
     }
-    const qint64 wanted = limit - read;
-    params.emplace_back(wanted);
-    qint64 after = 0;
-    qint64 last = m_lastKey;
-    StoredValue lastValue = m_lastValue;
-    db.readRows(sql, params, [&](const RowReader& row) {
-        last = row.integer(0);
-        lastValue = row.isNull(1) ? StoredValue() : StoredValue(row.utf8(1).toByteArray());
-        onRow(row);
-        ++after;
-    });
-    m_started = true;
-    if (after > 0) {
-        m_lastKey = last;
-        m_lastValue = lastValue;
-        m_tiesDone = false;
-    }
-    return after < wanted;
+    for (qint64 key : keys)
+        onKey(key);
+    return end;
 }
 
 std::optional<qint64> SteppedRead::lastKey(DatabaseConnection& db) const

@@ -25,16 +25,23 @@ public:
     const QString& column() const { return m_columnName; }
     bool descending() const { return m_descending; }
 
-    // Reads up to count more rows, each given to onRow as (key) in the key's order, else (key, the column's value).
-    // True when the table has no rows past them. Throws DatabaseError, and then stays where it was: the rows it gave
-    // before the failure are to be dropped.
+    // Reads up to count more rows (a step may give up to twice count), each to onRow as (key, the column's value),
+    // or as (key) in the key's order. True when the table has no rows past them. Throws DatabaseError, and then
+    // stays where it was: the rows it gave before the failure are to be dropped.
     bool step(DatabaseConnection& db, size_t count, const std::function<void(const RowReader&)>& onRow);
+    // The same, the keys alone: served by the order's index without the table's rows, the column's value read for
+    // the step's last row only.
+    bool stepKeys(DatabaseConnection& db, size_t count, const std::function<void(qint64)>& onKey);
     // The key of the order's last row, read by itself, for the key's order; nothing for a column's order (its last
     // row is read with the others).
     std::optional<qint64> lastKey(DatabaseConnection& db) const;
 
 private:
-    bool readOn(DatabaseConnection& db, size_t count, const std::function<void(const RowReader&)>& onRow);
+    // One step, to onRow, or with onKey set to onKey alone.
+    bool readOn(DatabaseConnection& db, size_t count, const std::function<void(const RowReader&)>& onRow,
+                const std::function<void(qint64)>& onKey);
+    // The column's value of the row of a key; false when that row is gone.
+    bool readValue(DatabaseConnection& db, qint64 key, StoredValue& value) const;
 
     QString m_table;      // quoted
     QString m_key;        // quoted
