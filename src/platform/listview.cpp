@@ -15,6 +15,10 @@
 #include <QScrollBar>
 #include <QTimer>
 
+namespace {
+constexpr int StepsUnpaintedMs = 300;
+} // namespace
+
 ListView::ListView(const QStringList& headers, QWidget* parent)
     : QTableView(parent), m_model(new PagedRowsModel(headers, this)),
       m_copy(new QAction(QStringLiteral("&Copy"), this)),
@@ -92,6 +96,16 @@ void ListView::fill(DatabaseConnection& db, const QString& statement, const std:
 {
     m_model->fill(db, statement, columns, params);
     fitColumns();
+    // The rest of the keys wait for the first screen to be shown: a step before the paint would only delay it. A list
+    // that is not painted (a hidden one) starts them a little later.
+    m_stepsAfterPaint = m_model->readingKeys();
+    if (m_stepsAfterPaint)
+        QTimer::singleShot(StepsUnpaintedMs, this, [this] {
+            if (!m_stepsAfterPaint)
+                return;
+            m_stepsAfterPaint = false;
+            m_model->startSteps();
+        });
 }
 
 void ListView::fitColumns()
@@ -110,6 +124,16 @@ void ListView::fitColumns()
         if (wanted > columns->sectionSize(c))
             columns->resizeSection(c, wanted);
     }
+}
+
+bool ListView::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Paint && m_stepsAfterPaint) {
+        m_stepsAfterPaint = false;
+        m_model->startSteps();
+    }
+    return handled;
 }
 
 bool ListView::event(QEvent* event)

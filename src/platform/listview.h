@@ -71,6 +71,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -88,4 +89,5 @@ private:
     QAction* m_export;
     std::vector<bool> m_sizedFromOutside; // per column: a width the user or the window set
     bool m_sizing = false;                // the list itself is setting widths
+    bool m_stepsAfterPaint = false;       // the keys past the first screen are read once it has been painted
 };

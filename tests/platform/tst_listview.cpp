@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QSet>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -126,15 +127,13 @@ QStringList keysHeld(ListView& list)
     return keys;
 }
 
-// Lets the event loop run the steps of a list's key read to the end; how many turns that took.
-int runSteps(ListView& list)
+// Lets the event loop run the steps of a list's key read to the end.
+void runSteps(ListView& list)
 {
-    int turns = 0;
-    while (list.readingKeys() && turns < 10000) {
-        QCoreApplication::processEvents();
-        ++turns;
-    }
-    return turns;
+    QElapsedTimer timer;
+    timer.start();
+    while (list.readingKeys() && timer.elapsed() < 30000)
+        QTest::qWait(1);
 }
 
 QStringList idsOf(TestDatabase& t, const QString& statement)
@@ -277,7 +276,9 @@ private slots:
         list.fill(t.db(), statement, Columns);
         QVERIFY(list.readingKeys());
         QCOMPARE(modelOf(list)->rowCount(), first);
-        QVERIFY(runSteps(list) > 1);
+        QSignalSpy steps(modelOf(list), &QAbstractItemModel::rowsInserted);
+        runSteps(list);
+        QVERIFY(steps.count() > 1);
         const QStringList want = idsOf(t, "select ID from product_table " + check);
         QCOMPARE(keysHeld(list), want);
         // A refill in one step reads the same.
