@@ -227,12 +227,13 @@ private:
         } catch (const std::exception&) {
             return true; // the fill reads again, and a failure there leaves the box without entries
         }
-        // About 10 ms a step, so the window answers between them.
+        // About 10 ms a step, so the window answers between them; never under 8,192 entries, where a server
+        // reading each entry from the table would spend more on starting each step than on its rows.
         const qint64 ms = timer.elapsed();
         if (ms < 5)
-            m_stepRows = std::min<size_t>(m_stepRows * 2, 262144);
+            m_stepRows = std::min<size_t>(m_stepRows * 2, 65536);
         else if (ms > 20)
-            m_stepRows = std::max<size_t>(m_stepRows / 2, 1024);
+            m_stepRows = std::max<size_t>(m_stepRows / 2, 8192);
         return done;
     }
 
