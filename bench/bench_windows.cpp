@@ -17,7 +17,12 @@
 //   --engine: default both when PostgreSQL 15 is installed in /usr/lib/postgresql/15/bin, else the file alone. The
 //   server is a cluster of the benchmark's own (tests/support/testserver.sh) in DIR/pg, or in /tmp/invbench-pg-*
 //   when DIR is too long for a socket's path; it keeps one database per row count between runs ("inventory-db
-//   copy" of the file) and is stopped at the end. A child opens it through inventory.server, as a desk does.
+//   copy" of the file) and is stopped at the end. A child opens it through inventory.server, as a desk does. Each
+//   server database is vacuumed and analysed before it is measured, as the server's autovacuum leaves a shop's
+//   database after a bulk load: a copy measured at once has no visibility map, so every ordered read of it plans a
+//   sequential scan and a sort on disk instead of the index.
+// BENCH_WINDOWS_ONLY=stock runs only the opens of In-Coming, Out-Going and Stock on Hand and In-Coming's SAVE, for a
+// quicker run while working on those.
 #include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
@@ -125,11 +130,14 @@ private:
     const QElapsedTimer& m_timer;
 };
 
-// Whether any entry box of the window still waits for its fill.
+// Whether any entry box of the window still waits for its fill, or any list for the rest of its keys.
 bool boxesWaiting(QWidget* window)
 {
     for (QComboBox* box : window->findChildren<QComboBox*>())
         if (auto* model = qobject_cast<EntryListModel*>(box->model()); model && model->pending())
+            return true;
+    for (ListView* list : window->findChildren<ListView*>())
+        if (list->readingKeys())
             return true;
     return false;
 }
@@ -137,7 +145,7 @@ bool boxesWaiting(QWidget* window)
 struct Opening
 {
     double painted = -1; // to the paint of its (first) list: the window takes input from there
-    double filled = -1;  // to its entry boxes filled and the loop idle
+    double filled = -1;  // to its entry boxes filled, its lists' keys read and the loop idle
     double stall = -1;   // the longest the event loop stood still from the command to then
 };
 
@@ -173,15 +181,17 @@ double openWindow(Program& program, const QString& kind)
     return openWindowFully(program, kind).painted;
 }
 
-// Clicks a button and waits for the list to be painted again.
+// Clicks a button and waits for the list to be painted again: the time to that paint, as an open's, not to the end
+// of the event loop's turn after it.
 double clickAndPaint(QWidget* window, const QString& button, ListView* list)
 {
     PaintWatch watch(list->viewport());
     QElapsedTimer timer;
     timer.start();
+    PaintClock clock(list->viewport(), timer);
     window->findChild<QPushButton*>(button)->click();
     waitForPaint(watch, 0);
-    return elapsedMs(timer);
+    return clock.ms;
 }
 
 void chooseCategory(QComboBox* box, const QString& category)
@@ -468,6 +478,9 @@ int parent(const BenchOptions& options)
         const std::vector<Place> places = placesOf(dir, server.get(), QStringLiteral("stock_%1").arg(n), options);
         if (places.empty())
             return 1;
+        for (const Place& place : places)
+            if (place.engine == Engine::Server && !server->execute(place.database, QStringLiteral("vacuum analyze")))
+                return 1;
         // The category with the most rows: the heaviest choice, FIND and list of one category.
         const QString category = scalar(
             path,
@@ -478,6 +491,7 @@ int parent(const BenchOptions& options)
                     qPrintable(category));
         std::fflush(stdout);
 
+        const bool stockOnly = qEnvironmentVariable("BENCH_WINDOWS_ONLY") == QLatin1String("stock");
         PerEngine<Figure> peak;
         for (const auto& [kind, name] :
              {std::pair{WindowKind::incoming, "open In-Coming"}, std::pair{WindowKind::outgoing, "open Out-Going"},
@@ -486,6 +500,9 @@ int parent(const BenchOptions& options)
               std::pair{WindowKind::security, "open Security"}, std::pair{WindowKind::supplier, "open Supplier"},
               std::pair{WindowKind::product, "open Product"},
               std::pair{WindowKind::olderProduct, "open older Product Maintenance"}}) {
+            if (stockOnly && kind != WindowKind::incoming && kind != WindowKind::outgoing &&
+                kind != WindowKind::stockOnHand)
+                continue;
             const Figures figures = measureInChildren(options, places, {QStringLiteral("open"), kind});
             table.add(QString::fromLatin1(name), pick(figures, QStringLiteral("open")), openGoal(n));
             // The entry boxes read their column of every row after the paint: the open to its boxes filled,
@@ -506,6 +523,10 @@ int parent(const BenchOptions& options)
         const Figures in =
             measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::incoming, category});
         table.add(QStringLiteral("In-Coming SAVE with its refills"), pick(in, QStringLiteral("save")), commandGoal());
+        if (stockOnly) {
+            table.print();
+            continue;
+        }
         const Figures out =
             measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::outgoing, category});
         table.add(QStringLiteral("Out-Going SAVE with its refills"), pick(out, QStringLiteral("save")), commandGoal());
@@ -576,6 +597,8 @@ int parent(const BenchOptions& options)
         table.print();
     }
 
+    if (qEnvironmentVariable("BENCH_WINDOWS_ONLY") == QLatin1String("stock"))
+        return 0;
     // The customer window on 100,000 customers: its list and its name entries both read customer_table.
     const QString customers = QStringLiteral("%1/customers-100000").arg(options.dir);
     const QString customersPath = customers + QStringLiteral("/inventory.mdb");

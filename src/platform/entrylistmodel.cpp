@@ -59,6 +59,18 @@ void readInKeyOrder(Storage& s, DatabaseConnection& db, const QString& table, co
     s.count = int(s.entryTexts.size());
 }
 
+// Adds a row's value, unless NULL, as the entry after the last.
+void addEntry(Storage& s, const RowReader& row, int column)
+{
+    if (row.isNull(column))
+        return;
+    const size_t before = s.texts.size();
+    const int text = keep(s, row.utf8(column));
+    if (s.texts.size() != before)
+        s.runs.push_back({s.count, text});
+    ++s.count;
+}
+
 } // namespace
 
 EntryListModel::Storage EntryListModel::read(const Request& request)
@@ -70,19 +82,58 @@ EntryListModel::Storage EntryListModel::read(const Request& request)
     if (query.orderedByKeyOnly() && !query.soleOrder().descending && db.leadsAnIndex(query.table, request.column)) {
         readInKeyOrder(s, db, query.table, query.keyColumn(), value);
     } else {
-        db.readRows(query.selecting(value), request.params, [&](const RowReader& row) {
-            if (row.isNull(0))
-                return;
-            const size_t before = s.texts.size();
-            const int text = keep(s, row.utf8(0));
-            if (s.texts.size() != before)
-                s.runs.push_back({s.count, text});
-            ++s.count;
-        });
+        db.readRows(query.selecting(value), request.params, [&](const RowReader& row) { addEntry(s, row, 0); });
         s.runs.shrink_to_fit();
         s.texts.shrink_to_fit();
     }
     return s;
+}
+
+bool EntryListModel::readPendingStep(size_t count)
+{
+    if (!m_pending)
+        return true;
+    Request& request = *m_pending;
+    if (!request.stepsChecked) {
+        request.stepsChecked = true;
+        std::optional<SteppedRead> steps = SteppedRead::of(TableQuery::parse(request.statement), request.params);
+        // Entries of the order's own column: its index gives them with their keys.
+        if (steps && !steps->column().isEmpty() && steps->column().compare(request.column, Qt::CaseInsensitive) == 0)
+            request.steps = std::move(steps);
+    }
+    return stepInto(request, count);
+}
+
+bool EntryListModel::stepInto(Request& request, size_t count)
+{
+    if (!request.steps || request.stepsDone)
+        return true;
+    Storage& s = request.stepped;
+    const size_t bytes = s.bytes.size(), texts = s.texts.size(), runs = s.runs.size();
+    const int entries = s.count;
+    try {
+        request.stepsDone = request.steps->step(*request.db, count, [&](const RowReader& row) { addEntry(s, row, 1); });
+    } catch (...) {
+        // The failed step's entries go; the step is read again.
+        s.bytes.resize(bytes);
+        s.texts.resize(texts);
+        s.runs.resize(runs);
+        s.count = entries;
+        throw;
+    }
+    return request.stepsDone;
+}
+
+EntryListModel::Storage EntryListModel::complete(Request& request)
+{
+    if (!request.steps)
+        return read(request);
+    while (!stepInto(request, size_t(1) << 40)) {
+    }
+    Storage& s = request.stepped;
+    s.runs.shrink_to_fit();
+    s.texts.shrink_to_fit();
+    return std::move(s);
 }
 
 void EntryListModel::fill(DatabaseConnection& db, const QString& statement, const QString& column,
@@ -107,11 +158,11 @@ void EntryListModel::finishPending()
 {
     if (!m_pending)
         return;
-    const Request request = std::move(*m_pending);
+    Request request = std::move(*m_pending);
     m_pending.reset();
     Storage s;
     try {
-        s = read(request);
+        s = complete(request);
     } catch (...) {
         // Views may have been told of no entries or of none at all: either way none now.
         beginResetModel();
@@ -129,7 +180,7 @@ void EntryListModel::readQuietly() const
     if (!m_pending || m_quietReadFailed)
         return;
     try {
-        m_entries = read(*m_pending);
+        m_entries = complete(*m_pending);
         m_pending.reset();
     } catch (...) {
         m_quietReadFailed = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconnection.h"
+#include "platform/steppedread.h"
 
 #include <optional>
 #include <QAbstractListModel>
@@ -36,6 +37,10 @@ public:
     bool pending() const { return m_pending.has_value(); }
     // Runs the waiting fill as fill() does; throws DatabaseError, and then leaves no entries and nothing waiting.
     void finishPending();
+    // Reads up to count more entries of a waiting fill over the whole table in the column's own order (see
+    // SteppedRead), keeping them unseen until the fill finishes; true when nothing is left to read in steps, and
+    // finishPending then gives the entries. Throws DatabaseError, keeping what earlier steps read.
+    bool readPendingStep(size_t count);
     void dropPending() { m_pending.reset(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -73,8 +78,16 @@ private:
         QString statement;
         QString column;
         SqlParams params;
+        bool stepsChecked = false;
+        std::optional<SteppedRead> steps{}; // the column's own order, read a step at a time
+        bool stepsDone = false;
+        Storage stepped{}; // what the steps read so far
     };
     static Storage read(const Request& request);
+    // The entries of a waiting fill: the rest of its steps, or the whole read.
+    static Storage complete(Request& request);
+    // One step into request.stepped; a failed one leaves it as it was.
+    static bool stepInto(Request& request, size_t count);
     // The first look at entries still waiting: read them now. A read that fails here (another read under way on
     // the connection, say) leaves them waiting for finishPending, which reports them; it is not tried again here.
     void readQuietly() const;

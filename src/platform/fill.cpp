@@ -9,6 +9,7 @@
 #include <deque>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -164,7 +165,8 @@ private:
         QTimer::singleShot(0, this, [this] { turn(); });
     }
 
-    // Fills the first painted box still waiting.
+    // Reads a step of the first painted box still waiting, and fills it once its entries are read. Entries over a
+    // whole table in their own column's order come a step at a time (see SteppedRead), others in one read.
     void turn()
     {
         m_scheduled = false;
@@ -173,6 +175,8 @@ private:
             QComboBox* box = *w;
             if (std::find(m_painted.begin(), m_painted.end(), box) == m_painted.end())
                 continue;
+            if (!readStep(box))
+                break;
             m_waiting.erase(w);
             finishFill(box);
             break;
@@ -209,8 +213,33 @@ private:
         }
     }
 
+    // True when the box's entries are read, or are to be read at once.
+    bool readStep(QComboBox* box)
+    {
+        auto* model = qobject_cast<EntryListModel*>(box->model());
+        if (!model)
+            return true;
+        QElapsedTimer timer;
+        timer.start();
+        bool done = true;
+        try {
+            done = model->readPendingStep(m_stepRows);
+        } catch (const std::exception&) {
+            return true; // the fill reads again, and a failure there leaves the box without entries
+        }
+        // About 10 ms a step, so the window answers between them; never under 8,192 entries, where a server
+        // reading each entry from the table would spend more on starting each step than on its rows.
+        const qint64 ms = timer.elapsed();
+        if (ms < 5)
+            m_stepRows = std::min<size_t>(m_stepRows * 2, 65536);
+        else if (ms > 20)
+            m_stepRows = std::max<size_t>(m_stepRows / 2, 8192);
+        return done;
+    }
+
     std::deque<QPointer<QComboBox>> m_waiting;
     std::deque<QPointer<QComboBox>> m_painted;
+    size_t m_stepRows = 8192;
     bool m_scheduled = false;
     bool m_watchingInput = false;
 };

@@ -81,7 +81,7 @@ QString tabSeparatedRows(const PagedRowsModel& model, const QList<int>& rows)
     return out;
 }
 
-CsvExport writeCsv(const PagedRowsModel& model, const QString& path, const CsvExportProgress& progress, QString* error)
+CsvExport writeCsv(PagedRowsModel& model, const QString& path, const CsvExportProgress& progress, QString* error)
 {
     QSaveFile file(path);
     const auto fail = [&](const QString& reason) {
@@ -90,6 +90,9 @@ CsvExport writeCsv(const PagedRowsModel& model, const QString& path, const CsvEx
             *error = reason;
         return CsvExport::Failed;
     };
+    // Only the whole list: rows missing at its end would pass unnoticed.
+    if (!model.finishKeys())
+        return fail(QStringLiteral("The list could not be read: %1").arg(model.keyReadError()));
     // The rows are read by their place in the list; a refill while the progress dialog lets events through
     // would put other rows, or none, in those places.
     bool refilled = false;
@@ -141,8 +144,9 @@ CsvExport writeCsv(const PagedRowsModel& model, const QString& path, const CsvEx
     return CsvExport::Written;
 }
 
-bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent, int showAfterMs)
+bool exportCsv(PagedRowsModel& model, const QString& path, QWidget* parent, int showAfterMs)
 {
+    model.finishKeys();
     const QLocale locale;
     QProgressDialog dialog(QStringLiteral("Exporting %1 rows to %2\u2026")
                                .arg(locale.toString(model.rowCount()), QFileInfo(path).fileName()),

@@ -29,12 +29,13 @@ using CsvExportProgress = std::function<bool(int done, int total)>;
 // system's 8-bit code page and garbles every letter outside ASCII), comma separated, lines ended by CR LF,
 // fields quoted as RFC 4180 asks. The file appears under path only once every row is written: a cancel or a
 // failure (a folder that cannot be written, a full disk, a read of the database that fails) leaves whatever
-// was there before and no other file, and a failure sets *error to its reason.
-CsvExport writeCsv(const PagedRowsModel& model, const QString& path, const CsvExportProgress& progress, QString* error);
+// was there before and no other file, and a failure sets *error to its reason. A list whose keys are still being
+// read reads the rest first.
+CsvExport writeCsv(PagedRowsModel& model, const QString& path, const CsvExportProgress& progress, QString* error);
 
 // writeCsv as a user runs it: a progress dialog over parent, with Cancel, once the export takes longer than
 // showAfterMs; a failure is shown in a message box. True when the file was written.
-bool exportCsv(const PagedRowsModel& model, const QString& path, QWidget* parent, int showAfterMs = 400);
+bool exportCsv(PagedRowsModel& model, const QString& path, QWidget* parent, int showAfterMs = 400);
 
 // Asks for the file to export to, suggesting "<name>.csv" in the folder last exported to while the program
 // runs (the user's documents at first). Empty when the user cancels.

@@ -12,6 +12,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+constexpr int StepsUnpaintedMs = 300;
+} // namespace
 
 ListView::ListView(const QStringList& headers, QWidget* parent)
     : QTableView(parent), m_model(new PagedRowsModel(headers, this)),
@@ -62,6 +68,19 @@ ListView::ListView(const QStringList& headers, QWidget* parent)
     });
 
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) { emit rowClicked(index.row()); });
+    // The bottom of a list whose keys are still being read is not its last row: taken there (the scroll bar dragged
+    // down, Ctrl+End), the list reads the rest and shows its end.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_model->readingKeys() || value <= 0 || value < verticalScrollBar()->maximum())
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_model->readingKeys())
+                return;
+            m_model->finishKeys();
+            updateGeometries(); // the scroll bar's range, which would follow the rows only at the next layout
+            scrollToBottom();
+        });
+    });
 
     m_copy->setObjectName(QStringLiteral("copyRows"));
     m_copy->setShortcut(QKeySequence::Copy);
@@ -77,6 +96,16 @@ void ListView::fill(DatabaseConnection& db, const QString& statement, const std:
 {
     m_model->fill(db, statement, columns, params);
     fitColumns();
+    // The rest of the keys wait for the first screen to be shown: a step before the paint would only delay it. A list
+    // that is not painted (a hidden one) starts them a little later.
+    m_stepsAfterPaint = m_model->readingKeys();
+    if (m_stepsAfterPaint)
+        QTimer::singleShot(StepsUnpaintedMs, this, [this] {
+            if (!m_stepsAfterPaint)
+                return;
+            m_stepsAfterPaint = false;
+            m_model->startSteps();
+        });
 }
 
 void ListView::fitColumns()
@@ -95,6 +124,16 @@ void ListView::fitColumns()
         if (wanted > columns->sectionSize(c))
             columns->resizeSection(c, wanted);
     }
+}
+
+bool ListView::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Paint && m_stepsAfterPaint) {
+        m_stepsAfterPaint = false;
+        m_model->startSteps();
+    }
+    return handled;
 }
 
 bool ListView::event(QEvent* event)
@@ -139,10 +178,11 @@ QModelIndex ListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 {
     // Home and End go to the first and last row, as in a report list, not to the first and last column.
     if (cursorAction == MoveHome || cursorAction == MoveEnd) {
-        if (rowCount() == 0)
+        const int rows = cursorAction == MoveHome ? m_model->rowCount() : rowCount();
+        if (rows == 0)
             return {};
         const int column = std::max(0, currentIndex().column());
-        return m_model->index(cursorAction == MoveHome ? 0 : rowCount() - 1, column);
+        return m_model->index(cursorAction == MoveHome ? 0 : rows - 1, column);
     }
     return QTableView::moveCursor(cursorAction, modifiers);
 }
@@ -154,7 +194,32 @@ void ListView::clear()
 
 int ListView::rowCount() const
 {
-    return m_model->rowCount();
+    return m_model->allRowCount();
+}
+
+bool ListView::readingKeys() const
+{
+    return m_model->readingKeys();
+}
+
+bool ListView::finishKeys()
+{
+    return m_model->finishKeys();
+}
+
+std::vector<QString> ListView::lastRow() const
+{
+    const qint64 last = m_model->lastKey();
+    if (last < 0)
+        return {};
+    if (!m_model->readingKeys()) {
+        std::vector<QString> cells;
+        const int row = m_model->rowCount() - 1;
+        for (int c = 0; c < columnCount(); ++c)
+            cells.push_back(m_model->text(row, c));
+        return cells;
+    }
+    return m_model->rowOfKeyCells(last);
 }
 
 int ListView::columnCount() const
@@ -164,17 +229,25 @@ int ListView::columnCount() const
 
 QString ListView::text(int row, int column) const
 {
+    if (row >= m_model->rowCount())
+        m_model->finishKeys();
     return m_model->text(row, column);
 }
 
 qint64 ListView::key(int row) const
 {
+    if (row >= m_model->rowCount())
+        m_model->finishKeys();
     return m_model->key(row);
 }
 
 bool ListView::showKey(qint64 key)
 {
-    const int row = m_model->rowOfKey(key);
+    int row = m_model->rowOfKey(key);
+    if (row < 0 && m_model->readingKeys()) {
+        m_model->finishKeys();
+        row = m_model->rowOfKey(key);
+    }
     if (row < 0) {
         selectionModel()->clear();
         return false;
@@ -187,7 +260,9 @@ bool ListView::showKey(qint64 key)
 
 void ListView::clickRow(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row >= m_model->rowCount())
+        m_model->finishKeys();
+    if (row < 0 || row >= m_model->rowCount())
         return;
     const QModelIndex index = m_model->index(row, 0);
     setCurrentIndex(index);

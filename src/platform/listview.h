@@ -12,7 +12,8 @@ class QAction;
 
 // A list in report mode: text rows under column headers, whole-row selection, no sorting, one line per row.
 // Its rows come from a query through a PagedRowsModel, so opening and refilling it costs what the screen shows
-// plus one read of the rows' keys, whatever the size of the table.
+// plus one read of the rows' keys, whatever the size of the table; over a whole table the keys past the first
+// screen are read in steps after the fill (see PagedRowsModel), and what needs them all here reads the rest first.
 //
 // rowClicked is emitted for a click on a row, for Enter on the current row, and when the keyboard (arrows,
 // Page Up/Down, Home, End) moves the current row: the fields follow the highlighted row. Giving the list the
@@ -37,8 +38,15 @@ public:
               const SqlParams& params = {});
     void clear();
 
+    // Every row, the keys still being read read first.
     int rowCount() const;
     int columnCount() const;
+    // Whether keys are still being read after the fill; finishKeys reads the rest now (false when that read failed).
+    bool readingKeys() const;
+    bool finishKeys();
+    // The cells of the last row (empty for an empty list), without reading every key first where the list's
+    // order gives its last key by itself.
+    std::vector<QString> lastRow() const;
     // A cell as stored (NULL as empty text); empty outside the rows and columns.
     QString text(int row, int column) const;
     // The key (the table's key column, its ID) of a row, or -1.
@@ -63,6 +71,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,4 +89,5 @@ private:
     QAction* m_export;
     std::vector<bool> m_sizedFromOutside; // per column: a width the user or the window set
     bool m_sizing = false;                // the list itself is setting widths
+    bool m_stepsAfterPaint = false;       // the keys past the first screen are read once it has been painted
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -137,8 +140,14 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
     std::vector<int> sources = resolveColumns(db.columnNames(rows), columns);
     sources.resize(size_t(m_headers.size()), -1);
 
+    std::optional<SteppedRead> steps = SteppedRead::of(query, params);
     m_spare.clear();
-    readKeys(db, query, params, m_spare);
+    if (steps) {
+        if (steps->stepKeys(db, m_firstRows, [&](qint64 key) { m_spare.push(key); }))
+            steps.reset();
+    } else {
+        readKeys(db, query, params, m_spare);
+    }
 
     beginResetModel();
     m_keys.swap(m_spare);
@@ -153,11 +162,156 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
         m_fixedTexts << (column.isFixedText() ? column.name : QString());
     for (Page& p : m_pages)
         p = Page();
+    m_steps = std::move(steps);
+    m_stepFailures = 0;
+    m_keyReadError.clear();
     endResetModel();
+    if (!m_steps)
+        emit keysComplete();
+}
+
+void PagedRowsModel::scheduleStep()
+{
+    if (m_stepScheduled)
+        return;
+    m_stepScheduled = true;
+    QTimer::singleShot(m_stepFailures > 0 ? 200 : 0, this, [this] {
+        m_stepScheduled = false;
+        runStep();
+    });
+}
+
+void PagedRowsModel::runStep()
+{
+    if (!m_steps || !m_db)
+        return;
+    KeyList more;
+    QElapsedTimer timer;
+    timer.start();
+    bool done = false;
+    try {
+        done = m_steps->stepKeys(*m_db, m_stepRows, [&](qint64 key) { more.push(key); });
+    } catch (const std::exception&) {
+        // Another read under way, a lost connection: tried again a little later, a few times.
+        if (++m_stepFailures >= 5) {
+            m_keyReadError = QStringLiteral("The list's keys could not be read to the end");
+            stopSteps();
+        } else {
+            scheduleStep();
+        }
+        return;
+    }
+    // About 10 ms a step: the window answers between steps, and a million keys take a hundred or so.
+    const qint64 ms = std::max<qint64>(1, timer.elapsed());
+    if (!m_fixedSteps && ms < 5)
+        m_stepRows = std::min<size_t>(m_stepRows * 2, 65536);
+    else if (!m_fixedSteps && ms > 20)
+        m_stepRows = std::max<size_t>(m_stepRows / 2, 1024);
+    m_stepFailures = 0;
+    appendKeys(more);
+    if (done) {
+        m_steps.reset();
+        emit keysComplete();
+    } else {
+        scheduleStep();
+    }
+}
+
+void PagedRowsModel::appendKeys(const KeyList& more)
+{
+    if (more.empty())
+        return;
+    const size_t before = m_keys.size();
+    // The last page may hold fewer rows than it now has.
+    for (Page& p : m_pages)
+        if (p.number >= 0 && size_t(p.number + 1) * PageRows > before)
+            p = Page();
+    beginInsertRows({}, int(before), int(before + more.size() - 1));
+    for (size_t i = 0; i < more.size(); ++i)
+        m_keys.push(more[i]);
+    endInsertRows();
+}
+
+void PagedRowsModel::stopSteps()
+{
+    m_steps.reset();
+}
+
+bool PagedRowsModel::finishKeys()
+{
+    if (!m_steps || !m_db)
+        return m_keyReadError.isEmpty();
+    const bool wait = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (wait)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    KeyList more;
+    try {
+        while (!m_steps->stepKeys(*m_db, size_t(1) << 40, [&](qint64 key) { more.push(key); })) {
+        }
+    } catch (const std::exception& e) {
+        m_keyReadError = QString::fromUtf8(e.what());
+    }
+    m_steps.reset();
+    appendKeys(more);
+    if (wait)
+        QGuiApplication::restoreOverrideCursor();
+    emit keysComplete();
+    return m_keyReadError.isEmpty();
+}
+
+void PagedRowsModel::setKeySteps(int firstRows, int stepRows)
+{
+    m_firstRows = size_t(std::max(1, firstRows));
+    m_stepRows = size_t(std::max(1, stepRows));
+    m_fixedSteps = true;
+}
+
+int PagedRowsModel::allRowCount()
+{
+    finishKeys();
+    return int(m_keys.size());
+}
+
+qint64 PagedRowsModel::lastKey()
+{
+    if (m_steps && m_db) {
+        try {
+            if (const std::optional<qint64> last = m_steps->lastKey(*m_db))
+                return *last;
+        } catch (const std::exception&) {
+            // read with the rest below
+        }
+    }
+    finishKeys();
+    return m_keys.empty() ? -1 : m_keys[m_keys.size() - 1];
+}
+
+std::vector<QString> PagedRowsModel::rowOfKeyCells(qint64 key) const
+{
+    const size_t columns = size_t(m_headers.size());
+    std::vector<QString> cells(columns);
+    for (size_t c = 0; c < columns && c < size_t(m_fixedTexts.size()); ++c)
+        if (!m_fixedTexts[qsizetype(c)].isNull())
+            cells[c] = m_fixedTexts[qsizetype(c)];
+    if (!m_db || key < 0)
+        return cells;
+    SqlParams keys{SqlParam(key)};
+    while (keys.size() < size_t(PageRows))
+        keys.push_back(SqlParam::null());
+    m_db->readRows(m_pageStatement, keys, [&](const RowReader& row) {
+        for (size_t c = 0; c < columns; ++c) {
+            const int source = m_sources[c];
+            if (source >= 0 && !row.isNull(source))
+                cells[c] = row.text(source);
+        }
+    });
+    return cells;
 }
 
 void PagedRowsModel::clear()
 {
+    m_steps.reset();
+    m_keyReadError.clear();
     if (m_keys.empty())
         return;
     beginResetModel();

@@ -2,9 +2,11 @@
 
 #include "data/databaseconnection.h"
 #include "platform/columnref.h"
+#include "platform/steppedread.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <vector>
@@ -44,11 +46,18 @@ private:
 // What the list shows of a row is read when the row is first shown after a fill: a row that another
 // connection changed after the fill shows its new values, and a row it deleted shows empty cells, until the
 // next fill reads the keys afresh.
+//
+// A whole table in the order of its key or of one indexed text column (then the key) is read in steps (see
+// SteppedRead): the fill reads the first screen's keys, and the rest follow one short read per turn of the event
+// loop. rowCount() meanwhile counts the keys read so far; what needs them all (allRowCount, the last row) reads the
+// rest first.
 class PagedRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static constexpr int PageRows = 64;
+    // The keys of the first screen, read before the fill returns.
+    static constexpr int FirstStepRows = 4 * PageRows;
 
     explicit PagedRowsModel(const QStringList& headers, QObject* parent = nullptr);
 
@@ -59,11 +68,30 @@ public:
               const SqlParams& params = {});
     void clear();
 
+    // Whether keys are still to be read after the fill.
+    bool readingKeys() const { return m_steps.has_value(); }
+    // Starts reading them, a step per turn of the event loop; a fill leaves that to its list, once it has shown the
+    // first screen.
+    void startSteps() { scheduleStep(); }
+    // Reads the keys still to be read now, under a wait cursor when there are many. A read that fails leaves the
+    // list with the keys read so far, returns false and says why in keyReadError.
+    bool finishKeys();
+    const QString& keyReadError() const { return m_keyReadError; }
+    // Every row of the list, its keys read to the end first.
+    int allRowCount();
+    // The key of the list's last row, or -1 for an empty list; read by itself while the keys are still being read.
+    qint64 lastKey();
+    // The cells of the row of a key, read afresh (empty cells for a key no longer stored).
+    std::vector<QString> rowOfKeyCells(qint64 key) const;
+    // Fixes how many keys a fill reads before it returns and each step after it, instead of what a step's time
+    // suggests (tests).
+    void setKeySteps(int firstRows, int stepRows);
+
     // A cell as stored (NULL as empty text); empty outside the rows and columns.
     QString text(int row, int column) const;
     // The key of a row, or -1 outside the rows.
     qint64 key(int row) const;
-    // The row of a key, or -1 when the list does not show it.
+    // The row of a key among the keys read so far, or -1.
     int rowOfKey(qint64 key) const;
     const QStringList& headers() const { return m_headers; }
     // The cells of up to PageRows rows from first, row by row (columnCount() a row), read afresh from the
@@ -76,7 +104,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+signals:
+    // The last key of a fill has been read.
+    void keysComplete();
+
 private:
+    void scheduleStep();
+    void runStep();
+    void appendKeys(const KeyList& more);
+    void stopSteps();
+
     struct Page
     {
         int number = -1;
@@ -95,4 +132,11 @@ private:
     QStringList m_fixedTexts;   // per list column: the text of a fixed-text column, else a null text
     mutable std::array<Page, 8> m_pages;
     mutable quint64 m_uses = 0;
+    std::optional<SteppedRead> m_steps;
+    int m_stepFailures = 0;
+    size_t m_firstRows = FirstStepRows;
+    size_t m_stepRows = 8192; // grows or shrinks so that a step takes a few milliseconds
+    bool m_fixedSteps = false;
+    bool m_stepScheduled = false;
+    QString m_keyReadError;
 };

@@ -224,11 +224,12 @@ void OutGoingWindow::FillChoices()
 
 void OutGoingWindow::takeLastStockRow()
 {
-    const int last = ListView2->rowCount() - 1;
-    if (last < 0)
+    // The whole stock list's last row is read by itself: its keys are still being read when the window opens.
+    const std::vector<QString> last = ListView2->lastRow();
+    if (last.empty())
         return;
-    txtCategoryqty->setText(ListView2->text(last, StockQtyColumn));
-    txtCategoryid->setText(ListView2->text(last, StockIdColumn));
+    txtCategoryqty->setText(last[StockQtyColumn]);
+    txtCategoryid->setText(last[StockIdColumn]);
 }
 
 void OutGoingWindow::FillStockPanel()

@@ -120,6 +120,60 @@ private slots:
         QCOMPARE(entries(box.get()), (QStringList{"Zinc", "Bolts", "nuts", "Bolts", "BOLTS", "", "Nuts", "Anchors"}));
     }
 
+    // Entries over a whole table in their column's order are read in steps after the paint: the same entries, in
+    // the same order (ties, letter case and duplicates kept, NULLs left out), whatever the size of the steps, also
+    // when a look at them finishes the read half-way.
+    void entriesReadInStepsAsOneRead_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("stepsBeforeALook"); // -1: every step, then the fill finishes
+        QTest::newRow("category, steps of 1") << "select * from product_table order by Category, ID" << "Category" << 1
+                                              << -1;
+        QTest::newRow("category, steps of 4") << "select * from product_table order by category" << "Category" << 4
+                                              << -1;
+        QTest::newRow("location, steps of 3") << "select * from product_table order by Location_store, ID"
+                                              << "Location_store" << 3 << -1;
+        QTest::newRow("a look after two steps") << "select * from product_table order by Category, ID" << "Category"
+                                                << 5 << 2;
+        QTest::newRow("another column: one read") << "select * from product_table order by Category, ID"
+                                                  << "code" << 2 << -1;
+    }
+    void entriesReadInStepsAsOneRead()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, column);
+        QFETCH(int, step);
+        QFETCH(int, stepsBeforeALook);
+        TestDatabase t;
+        for (int i = 0; i < 4; ++i) {
+            seedCategories(t);
+            seedCategories(t, "Location_store");
+        }
+        t.db().Execute("update product_table set code = Category");
+        EntryListModel whole;
+        whole.fill(t.db(), statement, column);
+        QVERIFY(whole.entries().size() > 20);
+
+        EntryListModel stepped;
+        QSignalSpy resets(&stepped, &QAbstractItemModel::modelReset);
+        stepped.fillLater(t.db(), statement, column);
+        int steps = 0;
+        while (steps != stepsBeforeALook && !stepped.readPendingStep(size_t(step)))
+            ++steps;
+        if (column != "code")
+            QVERIFY(steps >= (stepsBeforeALook < 0 ? 5 : stepsBeforeALook));
+        if (stepsBeforeALook < 0) {
+            QVERIFY(stepped.pending());
+            QCOMPARE(resets.count(), 0); // the steps' entries stay unseen until the fill gives them
+            stepped.finishPending();
+            QCOMPARE(resets.count(), 1);
+        }
+        QCOMPARE(stepped.entries(), whole.entries());
+        QVERIFY(!stepped.pending());
+    }
+
     void boxTextEmptiedOrKept()
     {
         TestDatabase t;

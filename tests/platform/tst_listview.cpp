@@ -5,6 +5,10 @@
 #include "widgethelpers.h"
 
 #include <QHeaderView>
+#include <QTemporaryDir>
+#include <QSet>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -106,6 +110,56 @@ struct ShownList
     ListView* list;
 };
 
+
+// A list's model, to read its keys in steps of a few rows.
+PagedRowsModel* modelOf(ListView& list)
+{
+    return qobject_cast<PagedRowsModel*>(list.model());
+}
+
+// The keys the model holds now, without reading more.
+QStringList keysHeld(ListView& list)
+{
+    QStringList keys;
+    PagedRowsModel* model = modelOf(list);
+    for (int row = 0; row < model->rowCount(); ++row)
+        keys << QString::number(model->key(row));
+    return keys;
+}
+
+// Lets the event loop run the steps of a list's key read to the end.
+void runSteps(ListView& list)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (list.readingKeys() && timer.elapsed() < 30000)
+        QTest::qWait(1);
+}
+
+QStringList idsOf(TestDatabase& t, const QString& statement)
+{
+    QStringList ids;
+    for (const QStringList& row : t.rows(statement))
+        ids << row.first();
+    return ids;
+}
+
+// Stock rows whose categories tie in every letter case, with NULLs and empty texts among them.
+void seedTies(TestDatabase& t, int rows)
+{
+    const QStringList categories = {"Nuts", "bolts", "", "BOLTS", "Anchors", "<NULL>", "nuts", "Bolts", "Zinc"};
+    t.db().transaction([&] {
+        for (int i = 1; i <= rows; ++i) {
+            const QString category = categories[(i * 7) % categories.size()];
+            if (category == QLatin1String("<NULL>"))
+                t.insert("product_table", {"code", "qty"}, {QStringLiteral("T%1").arg(i), QString::number(i)});
+            else
+                t.insert("product_table", {"code", "Category", "qty"},
+                         {QStringLiteral("T%1").arg(i), category, QString::number(i)});
+        }
+    });
+}
+
 } // namespace
 
 class TestListView : public QObject
@@ -185,6 +239,189 @@ private slots:
         for (int row = 0; row < list.rowCount(); ++row)
             shown << list.text(row, 0);
         QCOMPARE(shown, ids);
+    }
+
+    // A list over a whole table reads its keys in steps after the fill: the rows and their order are those of one
+    // whole read, ties (in any letter case), NULLs and empty texts included, whatever the size of the steps.
+    void keysReadInStepsAsOneRead_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("check"); // the same order, written out
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("step");
+        const QString byCategory = "order by Category, ID";
+        QTest::newRow("category, steps of 7") << ByCategory << byCategory << 5 << 7;
+        QTest::newRow("category and ID, steps of 1") << "SELECT * from product_table ORDER BY category, ID" << byCategory
+                                                     << 1 << 1;
+        QTest::newRow("category, one tie across steps") << ByCategory << byCategory << 3 << 40;
+        QTest::newRow("location, steps of 11") << "select * from product_table order by Location_store, ID"
+                                               << "order by Location_store, ID" << 4 << 11;
+        QTest::newRow("ID descending") << "SELECT * from product_table  ORDER BY ID Desc"
+                                       << "order by ID desc" << 5 << 7;
+        QTest::newRow("ID ascending") << "select * from product_table order by \"ID\" asc"
+                                      << "order by ID" << 2 << 9;
+    }
+    void keysReadInStepsAsOneRead()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, check);
+        QFETCH(int, first);
+        QFETCH(int, step);
+        TestDatabase t;
+        seedTies(t, 120);
+        t.db().Execute("delete from product_table where ID % 13 = 4");
+        t.db().Execute("update product_table set Location_store = Category where ID % 3 = 0");
+        ListView list(Headers);
+        modelOf(list)->setKeySteps(first, step);
+        list.fill(t.db(), statement, Columns);
+        QVERIFY(list.readingKeys());
+        QCOMPARE(modelOf(list)->rowCount(), first);
+        QSignalSpy steps(modelOf(list), &QAbstractItemModel::rowsInserted);
+        runSteps(list);
+        QVERIFY(steps.count() > 1);
+        const QStringList want = idsOf(t, "select ID from product_table " + check);
+        QCOMPARE(keysHeld(list), want);
+        // A refill in one step reads the same.
+        modelOf(list)->setKeySteps(1000, 1000);
+        list.fill(t.db(), statement, Columns);
+        QVERIFY(!list.readingKeys());
+        QCOMPARE(keysHeld(list), want);
+    }
+
+    // What needs every key reads the rest first, with the rows of a whole read: the count, a key past those read,
+    // Ctrl+End, the scroll bar taken to the bottom, the last row.
+    void allKeysWhereNeeded_data()
+    {
+        QTest::addColumn<QString>("need");
+        for (const char* need : {"count", "show the last key", "cell past the read", "click past the read", "end key",
+                                 "scroll to the bottom", "last row", "export"})
+            QTest::newRow(need) << QString::fromLatin1(need);
+    }
+    void allKeysWhereNeeded()
+    {
+        QFETCH(QString, need);
+        TestDatabase t;
+        seedTies(t, 150);
+        const QStringList want = idsOf(t, "select ID from product_table order by Category, ID");
+        ShownList shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        ListView& list = *shown.list;
+        modelOf(list)->setKeySteps(30, 5);
+        list.fill(t.db(), ByCategory, DatedColumns);
+        QVERIFY(list.readingKeys());
+        QSignalSpy clicks(&list, &ListView::rowClicked);
+        const int last = int(want.size()) - 1;
+        if (need == "count") {
+            QCOMPARE(list.rowCount(), int(want.size()));
+        } else if (need == "show the last key") {
+            QVERIFY(list.showKey(want.last().toLongLong()));
+            QCOMPARE(list.currentIndex().row(), last);
+        } else if (need == "cell past the read") {
+            QCOMPARE(list.text(last, 1), t.value("select code from product_table where ID = ?", {want.last()}));
+            QCOMPARE(list.key(last - 1), want[last - 1].toLongLong());
+        } else if (need == "click past the read") {
+            list.clickRow(last);
+            QCOMPARE(clicks.count(), 1);
+            QCOMPARE(clicks.first().first().toInt(), last);
+        } else if (need == "end key") {
+            list.setFocus();
+            QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(list.currentIndex().row(), last);
+        } else if (need == "scroll to the bottom") {
+            QCoreApplication::processEvents(); // the scroll bar's range follows the fill's rows after a layout
+            QVERIFY(list.readingKeys());
+            QVERIFY(list.verticalScrollBar()->maximum() > 0);
+            list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+            QTRY_VERIFY(!list.readingKeys());
+            QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+            QCOMPARE(list.rowAt(list.viewport()->height() - 1) < 0 ? last : list.rowAt(list.viewport()->height() - 1),
+                     last);
+        } else if (need == "last row") {
+            const std::vector<QString> cells = list.lastRow();
+            QCOMPARE(int(cells.size()), list.columnCount());
+            QCOMPARE(cells[1], t.value("select code from product_table where ID = ?", {want.last()}));
+        } else if (need == "export") {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("list.csv");
+            QVERIFY(list.exportToCsv(path));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(int(file.readAll().count('\n')), int(want.size()) + 1); // the header and every row
+        }
+        if (need != "last row")
+            QVERIFY(!list.readingKeys());
+        runSteps(list);
+        QCOMPARE(keysHeld(list), want);
+    }
+
+    // The last row of a list in key order is read by itself, without the rest of its keys.
+    void lastRowOfKeyOrderReadAlone()
+    {
+        TestDatabase t;
+        seedTies(t, 60);
+        t.db().Execute("delete from product_table where ID < 4");
+        ListView list(Headers);
+        modelOf(list)->setKeySteps(10, 10);
+        list.fill(t.db(), "SELECT * from product_table  ORDER BY ID Desc", Columns);
+        const std::vector<QString> cells = list.lastRow();
+        QVERIFY(list.readingKeys());
+        QCOMPARE(int(cells.size()), list.columnCount());
+        QCOMPARE(cells[0], QStringLiteral("4"));
+        QCOMPARE(cells[1], QStringLiteral("T4"));
+        ListView empty(Headers);
+        empty.fill(t.db(), "select * from customer_table order by ID desc", {0, "customer_name", 0, 0});
+        QVERIFY(empty.lastRow().empty());
+    }
+
+    // Another desk adds and deletes rows while the keys are read: a row past the last key read is listed (an added
+    // one) or not (a deleted one), one before it is not (added) or shows empty cells (deleted); no key comes twice.
+    void rowsAddedAndDeletedDuringTheSteps()
+    {
+        TestDatabase t;
+        seedTies(t, 90);
+        DatabaseConnection own;
+        own.Open();
+        ListView list(Headers);
+        modelOf(list)->setKeySteps(20, 7);
+        list.fill(own, ByCategory, Columns);
+        QVERIFY(list.readingKeys());
+        const QString readLast = keysHeld(list).last();
+        // The first keys read are the NULL categories' and the empty ones': a new NULL one falls before the last read.
+        const qint64 before = t.insert("product_table", {"code"}, {"early"});
+        const qint64 after = t.insert("product_table", {"code", "Category"}, {"late", "Zz"});
+        const QString deletedBefore = keysHeld(list)[3];
+        const QStringList all = idsOf(t, "select ID from product_table order by Category, ID");
+        const QString deletedAfter = all[all.indexOf(readLast) + 5];
+        t.db().Execute("delete from product_table where ID in (?, ?)", {deletedBefore, deletedAfter});
+        runSteps(list);
+
+        QStringList want = idsOf(t, "select ID from product_table order by Category, ID");
+        want.removeAll(QString::number(before));
+        want.insert(3, deletedBefore);
+        const QStringList keys = keysHeld(list);
+        QCOMPARE(keys, want);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+        QVERIFY(keys.contains(QString::number(after)));
+        QCOMPARE(list.text(3, 1), QString()); // the deleted row's cells
+        QCOMPARE(list.text(int(keys.indexOf(QString::number(after))), 1), QStringLiteral("late"));
+    }
+
+    // A refill, or a clear, while the steps of the fill before are under way starts afresh.
+    void refillDuringTheSteps()
+    {
+        TestDatabase t;
+        seedTies(t, 80);
+        ListView list(Headers);
+        modelOf(list)->setKeySteps(10, 10);
+        list.fill(t.db(), ByCategory, Columns);
+        QCoreApplication::processEvents();
+        list.fill(t.db(), "SELECT * from product_table  ORDER BY ID Desc", Columns);
+        runSteps(list);
+        QCOMPARE(keysHeld(list), idsOf(t, "select ID from product_table order by ID desc"));
+        list.fill(t.db(), ByCategory, Columns);
+        list.clear();
+        runSteps(list);
+        QCOMPARE(modelOf(list)->rowCount(), 0);
     }
 
     void columnsByNameByPlaceAndBlank()

@@ -3,6 +3,7 @@
 #include "messagerecorder.h"
 #include "platform/datepicker.h"
 #include "platform/listview.h"
+#include "platform/pagedrowsmodel.h"
 #include "recordcommands.h"
 #include "stock/incomingwindow.h"
 #include "stock/outgoingwindow.h"
@@ -387,6 +388,37 @@ private slots:
         QCOMPARE(t->joined("select ID from product_table order by ID"), QStringLiteral("1,2"));
         QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Nuts"}));
         QCOMPARE(list()->rowCount(), 2);
+    }
+
+    // SAVE lists the new receipt where a whole read of the list puts it, also where the list's keys are read in
+    // steps after the refill, and the rows around it as they were.
+    void savedReceiptTakesItsPlaceInTheList()
+    {
+        const QStringList categories = {"Anchors", "bolts", "Clamps", "Nuts", "Washers"};
+        t->db().transaction([&] {
+            for (int i = 0; i < 300; ++i)
+                t->insert("product_table", {"code", "Category"},
+                          {QStringLiteral("F%1").arg(i), categories[(i * 3) % categories.size()]});
+        });
+        open();
+        qobject_cast<PagedRowsModel*>(list()->model())->setKeySteps(20, 25);
+        MessageRecorder messages;
+        click(w.get(), "cmdadd");
+        typeInto(w.get(), "txtcode", "NEW-1");
+        typeInto(w.get(), "txtqty", "3");
+        typeInto(w.get(), "txtCategory", "Bolts");
+        saveWithMessage(messages);
+        const QString saved = t->value("select max(ID) from product_table");
+        QStringList want;
+        for (const QStringList& row : t->rows("select ID from product_table order by Category, ID"))
+            want << row.first();
+        QVERIFY(list()->showKey(saved.toLongLong()));
+        QCOMPARE(list()->currentIndex().row(), int(want.indexOf(saved)));
+        QStringList shown;
+        for (int row = 0; row < list()->rowCount(); ++row)
+            shown << QString::number(list()->key(row));
+        QCOMPARE(shown, want);
+        QCOMPARE(list()->text(int(want.indexOf(saved)), 1), QStringLiteral("NEW-1"));
     }
 
     void closeThenShowAgainIsIdle()

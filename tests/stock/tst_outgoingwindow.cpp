@@ -6,6 +6,7 @@
 #include "platform/entrylistmodel.h"
 #include "platform/fill.h"
 #include "platform/listview.h"
+#include "platform/pagedrowsmodel.h"
 #include "platform/statusnotice.h"
 #include "refusedstockupdates.h"
 #include "stock/outgoingwindow.h"
@@ -158,6 +159,23 @@ private slots:
         QCOMPARE(comboEntries(w.get(), "cbosuppliername"), (QStringList{"Acme", "Acme", "Bolt Co", "Zenith"}));
         QCOMPARE(comboEntries(w.get(), "txtCategory"), (QStringList{"Bolts", "Bolts", "Bolts", "Nuts"}));
         QCOMPARE(textOf(w.get(), "txtCategory"), QString());
+    }
+
+    // A stock list longer than its first screen: the hidden fields take its last row, the lowest ID, before the rest
+    // of its keys are read.
+    void longStockListGivesItsLastRowAtOnce()
+    {
+        t->db().transaction([&] {
+            for (int i = 0; i < PagedRowsModel::FirstStepRows + 40; ++i)
+                t->insert("product_table", StockColumns, {"Acme", "Washers", QString::number(i), "4/1/2024", "W", "W"});
+        });
+        t->db().Execute("delete from product_table where ID = 1");
+        open();
+        QVERIFY(stock()->readingKeys());
+        QCOMPARE(textOf(w.get(), "txtCategoryid"), QStringLiteral("2"));
+        QCOMPARE(textOf(w.get(), "txtCategoryqty"), QStringLiteral("10"));
+        QCOMPARE(stock()->rowCount(), PagedRowsModel::FirstStepRows + 43);
+        QCOMPARE(stock()->key(stock()->rowCount() - 1), qint64(2));
     }
 
     void loadWithoutDatabaseStillOpens()
