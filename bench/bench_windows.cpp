@@ -21,8 +21,8 @@
 //   server database is vacuumed and analysed before it is measured, as the server's autovacuum leaves a shop's
 //   database after a bulk load: a copy measured at once has no visibility map, so every ordered read of it plans a
 //   sequential scan and a sort on disk instead of the index.
-// BENCH_WINDOWS_ONLY=stock runs only the opens of In-Coming, Out-Going and Stock on Hand and In-Coming's SAVE, for a
-// quicker run while working on those.
+// BENCH_WINDOWS_ONLY=stock runs only the opens of In-Coming, Out-Going and Stock on Hand, the two SAVEs and
+// Out-Going's category choices, for a quicker run while working on those.
 #include "app/mainwindow.h"
 #include "app/windowcatalog.h"
 #include "data/databaseconnection.h"
@@ -523,15 +523,31 @@ int parent(const BenchOptions& options)
         const Figures in =
             measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::incoming, category});
         table.add(QStringLiteral("In-Coming SAVE with its refills"), pick(in, QStringLiteral("save")), commandGoal());
-        if (stockOnly) {
-            table.print();
-            continue;
-        }
         const Figures out =
             measureInChildren(options, scratch.places(), {QStringLiteral("save"), WindowKind::outgoing, category});
         table.add(QStringLiteral("Out-Going SAVE with its refills"), pick(out, QStringLiteral("save")), commandGoal());
         table.add(QStringLiteral("Out-Going choose the largest category"), pick(out, QStringLiteral("choose")),
                   commandGoal());
+        // A category of 100,000 rows (at a million rows every tenth row; at 100,000 every row).
+        const auto largeCategory = [&] {
+            if (n >= 100000) {
+                const QString hundred = QStringLiteral("Bench Hundred Thousand");
+                scratch.execute(QStringLiteral("update product_table set Category = '%1' where ID % %2 = 0")
+                                    .arg(hundred)
+                                    .arg(n / 100000));
+                const Figures large =
+                    measureInChildren(options, scratch.places(), {QStringLiteral("choose"), QString(), hundred});
+                table.add(QStringLiteral("Out-Going choose a category of 100,000 rows"),
+                          pick(large, QStringLiteral("choose")), limitOf(QStringLiteral("<= 300 ms"), 300));
+                table.add(QStringLiteral("  to its list painted"), pick(large, QStringLiteral("choosepainted")),
+                          limitOf(QStringLiteral("<= 300 ms"), 300));
+            }
+        };
+        if (stockOnly) {
+            largeCategory();
+            table.print();
+            continue;
+        }
 
 
         const Figures onhand = measureInChildren(options, places, {QStringLiteral("onhand"), QString(), category});
@@ -574,19 +590,7 @@ int parent(const BenchOptions& options)
         table.add(QStringLiteral("Product: choose a sub-assembly"), pick(cascade, QStringLiteral("subassembly")),
                   commandGoal());
 
-        // A category of 100,000 rows (at a million rows every tenth row; at 100,000 every row).
-        if (n >= 100000) {
-            const QString hundred = QStringLiteral("Bench Hundred Thousand");
-            scratch.execute(QStringLiteral("update product_table set Category = '%1' where ID % %2 = 0")
-                                .arg(hundred)
-                                .arg(n / 100000));
-            const Figures large =
-                measureInChildren(options, scratch.places(), {QStringLiteral("choose"), QString(), hundred});
-            table.add(QStringLiteral("Out-Going choose a category of 100,000 rows"),
-                      pick(large, QStringLiteral("choose")), limitOf(QStringLiteral("<= 300 ms"), 300));
-            table.add(QStringLiteral("  to its list painted"), pick(large, QStringLiteral("choosepainted")),
-                      limitOf(QStringLiteral("<= 300 ms"), 300));
-        }
+        largeCategory();
 
         const Figures memory = measureInChildren(options, places, {QStringLiteral("memory")});
         table.add(QStringLiteral("peak memory, one window open (the largest)"), peak, Goal{});
