@@ -246,10 +246,14 @@ QString dateKeySetting()
 
 namespace {
 
-// A stock row's stored key, joined where it counts: the same ID, the same date text byte for byte, the same setting.
-const QString StoredKeyJoin = QStringLiteral("left join %1 on product_id = ID and date_text = DatenTime COLLATE BINARY "
-                                             "and date_format = ?")
-                                  .arg(DateKeyTable);
+// A stock row's stored key, joined where it counts: the same ID, the same date text byte for byte, the same setting;
+// read through the named index, or as the engine chooses.
+QString storedKeyJoin(const QString& index = QString())
+{
+    return QStringLiteral("left join %1%2 on product_id = ID and date_text = DatenTime COLLATE BINARY "
+                          "and date_format = ?")
+        .arg(DateKeyTable, index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index);
+}
 
 // Rows written or read per statement while storing keys.
 constexpr int KeysPerStep = 200;
@@ -271,10 +275,8 @@ QString productsByDate(DatabaseConnection& db, const QString& condition)
     // that read most of the table of keys page by page, in no order, and took three times as long as this. The server's
     // planner chooses for itself (the dialect drops the hint); a file without the index joins by row ID as before.
     const bool byText = db.engine() == DatabaseConnection::Engine::File && hasDateKeyIndex(db);
-    return QStringLiteral("select * from product_table left join %1%2 on product_id = ID and date_text = DatenTime "
-                          "COLLATE BINARY and date_format = ? where %3 order by coalesce(date_key, %4(DatenTime)), ID")
-        .arg(DateKeyTable, byText ? QStringLiteral(" INDEXED BY ") + DateKeyIndex : QString(), condition,
-             DateKeyFunction);
+    return QStringLiteral("select * from product_table %1 where %2 order by coalesce(date_key, %3(DatenTime)), ID")
+        .arg(storedKeyJoin(byText ? DateKeyIndex : QString()), condition, DateKeyFunction);
 }
 
 qint64 storeDateKeys(DatabaseConnection& db, const QString& condition, const SqlParams& params)
@@ -283,7 +285,7 @@ qint64 storeDateKeys(DatabaseConnection& db, const QString& condition, const Sql
     const QString read =
         QStringLiteral("select ID, DatenTime from product_table %1 where product_id is null and DatenTime is not null "
                        "and ID > ?%2 order by ID limit %3")
-            .arg(StoredKeyJoin, condition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(condition))
+            .arg(storedKeyJoin(), condition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(condition))
             .arg(RowsPerRead);
     qint64 stored = 0;
     qint64 after = std::numeric_limits<qint64>::min();
@@ -332,7 +334,7 @@ qint64 rowsWithoutDateKey(DatabaseConnection& db)
     qint64 missing = 0;
     db.readRows(
         QStringLiteral("select count(*) from product_table %1 where product_id is null and DatenTime is not null")
-            .arg(StoredKeyJoin),
+            .arg(storedKeyJoin()),
         {dateKeySetting()}, [&](const RowReader& row) { missing = row.integer(0); });
     return missing;
 }
