@@ -289,6 +289,10 @@ void DatabaseConnection::connectServer()
         if (PQsetClientEncoding(conn, "UTF8") != 0)
             throw server.error(nullptr);
         server.lockTimeout = -1;
+        // The program's reads are short reads through indexes. The server compiles a statement whose estimated cost
+        // is high (a guess, often far off) to machine code first, which took longer (100-300 ms) than the read.
+        readRows(QStringLiteral("select set_config(?, ?, ?)"),
+                 {QStringLiteral("jit"), QStringLiteral("off"), QStringLiteral("false")}, [](const RowReader&) {});
         if (m_mode != Mode::Create) {
             // A database that is not an inventory database says so now, not at the first window's read.
             QStringList tables;

@@ -566,7 +566,7 @@ QStringList serverSchemaStatements()
         statements
             << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name.toLower(), columns.join(QStringLiteral(", ")));
     }
-    statements << dateKeyTableStatement(true) << dateKeyIndexStatement(true);
+    statements << dateKeyTableStatement(true) << dateKeyIndexStatement(true) << dateKeyCategoryStatements();
     for (const IndexDefinition& index : indexDefinitions())
         statements << createServerIndexStatement(index);
     return statements;
@@ -667,7 +667,7 @@ QString dateKeyTableStatement(bool server)
 {
     // The date text compares byte for byte: no INVNOCASE here, and the key is a number.
     return server ? QStringLiteral("CREATE TABLE %1 (product_id bigint primary key, date_text text, date_format text, "
-                                   "date_key bigint)")
+                                   "date_key bigint, category_fold text)")
                         .arg(DateKeyTable)
                   : QStringLiteral("CREATE TABLE \"%1\" (\"product_id\" INTEGER PRIMARY KEY, \"date_text\" TEXT, "
                                    "\"date_format\" TEXT, \"date_key\" INTEGER)")
@@ -689,12 +689,14 @@ bool addDateKeyTable(DatabaseConnection& db)
     // A read first: a database that has the table takes no write lock for it.
     if (hasDateKeyTable(db))
         return false;
-    // Inside the caller's transaction or on their own; another desk may just have made them. The index of an empty
-    // table costs nothing to make; one made later must read every key, which is the tool's repair's to do.
-    db.Execute(dateKeyTableStatement(onServer(db))
-                   .replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS ")));
-    db.Execute(dateKeyIndexStatement(onServer(db))
-                   .replace(QLatin1String("CREATE INDEX "), QLatin1String("CREATE INDEX IF NOT EXISTS ")));
+    // Inside the caller's transaction or on their own; another desk may just have made them. The indexes of an empty
+    // table cost nothing to make; one made later must read every key, which is the tool's repair's to do.
+    QStringList statements{dateKeyTableStatement(onServer(db)), dateKeyIndexStatement(onServer(db))};
+    if (onServer(db))
+        statements << dateKeyCategoryStatements();
+    for (QString& statement : statements)
+        db.Execute(statement.replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS "))
+                       .replace(QLatin1String("CREATE INDEX "), QLatin1String("CREATE INDEX IF NOT EXISTS ")));
     return true;
 }
 
@@ -770,6 +772,175 @@ bool addDateKeyIndex(DatabaseConnection& db)
         // One of the name over other columns, or a partial one, gives way.
         db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DateKeyIndex));
         db.Execute(dateKeyIndexStatement(onServer(db)));
+    });
+    return true;
+}
+
+// ---- the categories of the date keys, on the server
+
+namespace {
+
+const QString DateKeyCategoryIndex = QStringLiteral("idx_product_datekey_category");
+
+struct ServerTrigger
+{
+    const char* name;
+    const char* table;
+    const char* function;
+    int type; // pg_trigger.tgtype: 1 for each row, 2 before, 4 insert, 8 delete, 16 update, 32 truncate
+    const char* definition;
+};
+
+// A key is stored only for its row's present date text, with the row's category; a change of either, or the row's
+// end, deletes the key. The row is locked while its key is written, so that a change another desk has not yet
+// committed is waited for and then seen, not missed.
+const std::vector<std::pair<QString, QString>>& serverDateKeyFunctions()
+{
+    static const std::vector<std::pair<QString, QString>> functions = {
+        {QStringLiteral("inv_datekey_category"),
+         QStringLiteral("begin select inv_fold(category) into new.category_fold from product_table where id = "
+                        "new.product_id and datentime = new.date_text for share; if not found then return null; "
+                        "end if; return new; end")},
+        {QStringLiteral("inv_forget_datekey"),
+         QStringLiteral("begin delete from product_datekey where product_id = old.id; return null; end")},
+        {QStringLiteral("inv_forget_datekeys"), QStringLiteral("begin delete from product_datekey; return null; end")},
+    };
+    return functions;
+}
+
+const std::vector<ServerTrigger>& serverDateKeyTriggers()
+{
+    static const std::vector<ServerTrigger> triggers = {
+        {"inv_datekey_category", "product_datekey", "inv_datekey_category", 1 | 2 | 4 | 16,
+         "BEFORE INSERT OR UPDATE ON product_datekey FOR EACH ROW"},
+        {"inv_forget_deleted_datekey", "product_table", "inv_forget_datekey", 1 | 8,
+         "AFTER DELETE ON product_table FOR EACH ROW"},
+        {"inv_forget_changed_datekey", "product_table", "inv_forget_datekey", 1 | 16,
+         "AFTER UPDATE OF id, category, datentime ON product_table FOR EACH ROW WHEN (old.id <> new.id OR "
+         "old.category IS DISTINCT FROM new.category OR old.datentime IS DISTINCT FROM new.datentime)"},
+        {"inv_forget_datekeys", "product_table", "inv_forget_datekeys", 32,
+         "AFTER TRUNCATE ON product_table FOR EACH STATEMENT"},
+    };
+    return triggers;
+}
+
+QString serverDateKeyFunctionStatement(const std::pair<QString, QString>& function)
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS '%2'")
+        .arg(function.first, QString(function.second).replace(u'\'', QStringLiteral("''")));
+}
+
+QString serverDateKeyTriggerStatement(const ServerTrigger& trigger)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER %1 %2 EXECUTE FUNCTION %3()")
+        .arg(QLatin1String(trigger.name), QLatin1String(trigger.definition), QLatin1String(trigger.function));
+}
+
+const QStringList& wantedDateKeyCategoryIndexKeys()
+{
+    static const QStringList keys = {QStringLiteral("category_fold COLLATE \"C\""),
+                                     QStringLiteral("date_format COLLATE \"C\""), QStringLiteral("date_key"),
+                                     QStringLiteral("product_id")};
+    return keys;
+}
+
+QString dateKeyCategoryIndexStatement()
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(DateKeyCategoryIndex, DateKeyTable, wantedDateKeyCategoryIndexKeys().join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList dateKeyCategoryStatements()
+{
+    QStringList statements;
+    for (const auto& function : serverDateKeyFunctions())
+        statements << serverDateKeyFunctionStatement(function);
+    for (const ServerTrigger& trigger : serverDateKeyTriggers())
+        statements << serverDateKeyTriggerStatement(trigger);
+    statements << dateKeyCategoryIndexStatement();
+    return statements;
+}
+
+QString dateKeyCategoryProblem(DatabaseConnection& db)
+{
+    if (!onServer(db) || !hasDateKeyTable(db))
+        return QString();
+    bool column = false;
+    db.readRows(QStringLiteral("select 1 from information_schema.columns where table_schema = current_schema() and "
+                               "table_name = ? and column_name = 'category_fold'"),
+                {DateKeyTable}, [&](const RowReader&) { column = true; });
+    if (!column)
+        return QStringLiteral("table %1 lacks the column category_fold").arg(DateKeyTable);
+    for (const auto& [name, body] : serverDateKeyFunctions()) {
+        QString found;
+        db.readRows(QStringLiteral("select prosrc from pg_proc where proname = ? and pg_function_is_visible(oid)"),
+                    {name}, [&](const RowReader& row) { found = row.text(0); });
+        if (found != body)
+            return QStringLiteral("function %1 is %2").arg(name, found.isEmpty() ? QStringLiteral("missing")
+                                                                                 : QStringLiteral("not the program's"));
+    }
+    for (const ServerTrigger& trigger : serverDateKeyTriggers()) {
+        bool ok = false;
+        db.readRows(QStringLiteral("select 1 from pg_trigger t join pg_class c on c.oid = t.tgrelid join pg_proc p on "
+                                   "p.oid = t.tgfoid where t.tgname = ? and c.relname = ? and "
+                                   "pg_table_is_visible(c.oid) and p.proname = ? and t.tgtype = ? and "
+                                   "t.tgenabled = 'O'"),
+                    {QString::fromLatin1(trigger.name), QString::fromLatin1(trigger.table),
+                     QString::fromLatin1(trigger.function), qint64(trigger.type)},
+                    [&](const RowReader&) { ok = true; });
+        if (!ok)
+            return QStringLiteral("trigger %1 on %2 is missing or not the program's")
+                .arg(QLatin1String(trigger.name), QLatin1String(trigger.table));
+    }
+    QStringList keys;
+    db.readRows(QStringLiteral("select pg_get_indexdef(i.indexrelid) from pg_index i, pg_class c, pg_class t "
+                               "where c.oid = i.indexrelid and t.oid = i.indrelid and c.relname = ? "
+                               "and t.relname = ? and pg_table_is_visible(t.oid) and i.indpred is null"),
+                {DateKeyCategoryIndex, DateKeyTable}, [&](const RowReader& row) { keys = indexKeysOf(row.text(0)); });
+    if (keys != wantedDateKeyCategoryIndexKeys())
+        return QStringLiteral("index %1 on %2 is %3")
+            .arg(DateKeyCategoryIndex, DateKeyTable,
+                 keys.isEmpty() ? QStringLiteral("missing")
+                                : QStringLiteral("over (%1), not (%2)")
+                                      .arg(keys.join(QStringLiteral(", ")),
+                                           wantedDateKeyCategoryIndexKeys().join(QStringLiteral(", "))));
+    return QString();
+}
+
+bool hasDateKeyCategories(DatabaseConnection& db)
+{
+    return onServer(db) && hasDateKeyTable(db) && dateKeyCategoryProblem(db).isEmpty();
+}
+
+bool addDateKeyCategories(DatabaseConnection& db)
+{
+    if (!onServer(db) || !hasDateKeyTable(db) || dateKeyCategoryProblem(db).isEmpty())
+        return false;
+    db.transaction([&] {
+        // What is there already is kept without the server's notices saying so.
+        db.readRows(QStringLiteral("select set_config(?, ?, ?)"),
+                    {QStringLiteral("client_min_messages"), QStringLiteral("warning"), QStringLiteral("true")},
+                    [](const RowReader&) {});
+        db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS category_fold text").arg(DateKeyTable));
+        for (const auto& function : serverDateKeyFunctions())
+            db.Execute(serverDateKeyFunctionStatement(function));
+        // The stock rows' triggers first: they hold off every change to the rows until this commits.
+        for (const ServerTrigger& trigger : serverDateKeyTriggers())
+            if (QLatin1String(trigger.table) != DateKeyTable)
+                db.Execute(serverDateKeyTriggerStatement(trigger));
+        // Keys stored before the triggers may be of a text since changed, or of a row gone.
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM product_table WHERE ID = "
+                                  "product_id AND DatenTime = date_text COLLATE BINARY)")
+                       .arg(DateKeyTable));
+        for (const ServerTrigger& trigger : serverDateKeyTriggers())
+            if (QLatin1String(trigger.table) == DateKeyTable)
+                db.Execute(serverDateKeyTriggerStatement(trigger));
+        // Through the trigger just made: each key takes its row's category.
+        db.Execute(QStringLiteral("UPDATE %1 SET date_text = date_text").arg(DateKeyTable));
+        db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DateKeyCategoryIndex));
+        db.Execute(dateKeyCategoryIndexStatement());
     });
     return true;
 }

@@ -85,3 +85,19 @@ bool hasDateKeyIndex(DatabaseConnection& db);
 QString dateKeyIndexProblem(DatabaseConnection& db);
 // Creates the index (after dropping one of its name over other columns) where the table lacks it; true when it did.
 bool addDateKeyIndex(DatabaseConnection& db);
+
+// On the server each stored key also carries its row's category (folded), kept true by triggers: a key is stored
+// only for its row's present date text and takes the row's category; a change of the row's category, date text or
+// ID, or its deletion, deletes the key. A category's keys are then one range of an index, and its rows by date
+// are listed without reading the rows themselves (data/textrules.h's readProductsByDate). These are the functions,
+// triggers and index that do it, made with the table (the column is in dateKeyTableStatement).
+QStringList dateKeyCategoryStatements();
+// What is missing or different of them, one line; empty when all are as the program makes them, on the file, or
+// without the table.
+QString dateKeyCategoryProblem(DatabaseConnection& db);
+// Whether the server keeps the keys' categories (so a category's keys can be read by themselves).
+bool hasDateKeyCategories(DatabaseConnection& db);
+// Adds what dateKeyCategoryProblem finds missing, in one transaction, to a table made before it: the column, the
+// functions and triggers, each key's category (keys of a text since changed are dropped), the index. True when it
+// did.
+bool addDateKeyCategories(DatabaseConnection& db);

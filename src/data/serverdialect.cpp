@@ -1277,17 +1277,25 @@ private:
         return QString();
     }
 
-    // Whether a source that is not one of the definitions' tables surely lacks a column: the table of stored date
-    // keys, which the Out-Going list joins to the stock rows, has columns of its own only.
-    static bool lacksColumn(const Source& s, const QString& column)
+    // The columns of the table of stored date keys, which the Out-Going list joins to the stock rows, as on the file;
+    // the server's copy of the row's category follows them (data/schema.h).
+    static const QStringList& dateKeyColumns()
     {
-        static const QStringList dateKeyColumns = {QStringLiteral("product_id"), QStringLiteral("date_text"),
-                                                   QStringLiteral("date_format"), QStringLiteral("date_key")};
-        return s.tableName == DateKeyTable && !dateKeyColumns.contains(column, Qt::CaseInsensitive);
+        static const QStringList columns = {QStringLiteral("product_id"), QStringLiteral("date_text"),
+                                            QStringLiteral("date_format"), QStringLiteral("date_key")};
+        return columns;
     }
 
-    // The columns `*` stands for over the sources of this SELECT: a table with folded copies by the program's own
-    // columns, so a row reads as on the file; any other source by itself.
+    // Whether a source that is not one of the definitions' tables surely lacks a column: the table of stored date
+    // keys has columns of its own only.
+    static bool lacksColumn(const Source& s, const QString& column)
+    {
+        return s.tableName == DateKeyTable && !dateKeyColumns().contains(column, Qt::CaseInsensitive) &&
+               column.compare(QLatin1String("category_fold"), Qt::CaseInsensitive) != 0;
+    }
+
+    // The columns `*` stands for over the sources of this SELECT: a table with folded copies, and the table of date
+    // keys, by the program's own columns, so a row reads as on the file; any other source by itself.
     QString allColumns(const std::vector<const Source*>& sources) const
     {
         QStringList columns;
@@ -1295,6 +1303,9 @@ private:
             if (s->table && !foldedCopyColumns(s->table->name).isEmpty()) {
                 for (const QString& column : s->table->columns)
                     columns << s->name + QLatin1Char('.') + column.toLower();
+            } else if (s->tableName == DateKeyTable && !s->name.isEmpty()) {
+                for (const QString& column : dateKeyColumns())
+                    columns << s->name + QLatin1Char('.') + column;
             } else if (!s->name.isEmpty()) {
                 columns << s->name + QStringLiteral(".*");
             } else {

@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "data/values.h"
 
+#include <algorithm>
 #include <limits>
 #include <QChar>
 #include <QTimeZone>
@@ -277,6 +278,40 @@ QString productsByDate(DatabaseConnection& db, const QString& condition)
     const bool byText = db.engine() == DatabaseConnection::Engine::File && hasDateKeyIndex(db);
     return QStringLiteral("select * from product_table %1 where %2 order by coalesce(date_key, %3(DatenTime)), ID")
         .arg(storedKeyJoin(byText ? DateKeyIndex : QString()), condition, DateKeyFunction);
+}
+
+bool readProductsByDate(DatabaseConnection& db, const QString& category, const std::function<void(qint64)>& onKey)
+{
+    if (!hasDateKeyCategories(db))
+        return false;
+    // One statement, one snapshot: the category's rows, each beside its key where one counts (both read from
+    // indexes alone), and the date text only of those without.
+    struct Row
+    {
+        std::optional<qint64> key;
+        qint64 id;
+        bool operator<(const Row& other) const { return key != other.key ? key < other.key : id < other.id; }
+    };
+    std::vector<Row> rows;
+    const QString folded = foldedText(category);
+    db.readRows(QStringLiteral("select s.ID, k.date_key, case when k.product_id is null then (select DatenTime from "
+                               "product_table d where d.ID = s.ID) end from product_table s left join %1 k on "
+                               "k.category_fold = ? COLLATE BINARY and k.date_format = ? COLLATE BINARY and "
+                               "k.product_id = s.ID where s.Category = ?")
+                    .arg(DateKeyTable),
+                {folded, dateKeySetting(), category}, [&](const RowReader& row) {
+                    Row read{std::nullopt, row.integer(0)};
+                    if (!row.isNull(2))
+                        read.key = dateKey(row.text(2));
+                    else if (!row.isNull(1))
+                        read.key = row.integer(1);
+                    rows.push_back(read);
+                });
+    // No date first, as the file orders NULL; ties by ID.
+    std::sort(rows.begin(), rows.end());
+    for (const Row& row : rows)
+        onKey(row.id);
+    return true;
 }
 
 qint64 storeDateKeys(DatabaseConnection& db, const QString& condition, const SqlParams& params)

@@ -2,6 +2,7 @@
 
 #include "data/databaseconnection.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -53,6 +54,12 @@ inline const QString DateKeyIndex = QStringLiteral("idx_product_datekey_date_tex
 // the condition's follow. The condition names product_table's columns unqualified. On the file the keys are read
 // through DateKeyIndex where the database has it; the same rows in the same order either way.
 QString productsByDate(DatabaseConnection& db, const QString& condition);
+
+// The IDs of the stock rows of a category in productsByDate's order, each to onKey, read where the server keeps the
+// keys' categories (data/schema.h's hasDateKeyCategories): the category's keys are one range of an index, and only
+// rows without a key that counts are read and parsed. False, with nothing read, where the database cannot: the file
+// (its index by date text serves productsByDate), a server database made before the categories were kept.
+bool readProductsByDate(DatabaseConnection& db, const QString& category, const std::function<void(qint64)>& onKey);
 
 // Stores the keys of the stock rows that have a date text but no key that counts, narrowed by condition (on
 // product_table's columns) when given. Run it inside a transaction. Returns how many it stored.

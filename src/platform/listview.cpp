@@ -92,9 +92,9 @@ ListView::ListView(const QStringList& headers, QWidget* parent)
 }
 
 void ListView::fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
-                    const SqlParams& params)
+                    const SqlParams& params, const KeyReader& readKeys)
 {
-    m_model->fill(db, statement, columns, params);
+    m_model->fill(db, statement, columns, params, readKeys);
     fitColumns();
     // The rest of the keys wait for the first screen to be shown: a step before the paint would only delay it. A list
     // that is not painted (a hidden one) starts them a little later.

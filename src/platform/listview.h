@@ -2,12 +2,12 @@
 
 #include "data/databaseconnection.h"
 #include "platform/columnref.h"
+#include "platform/pagedrowsmodel.h"
 
 #include <QStringList>
 #include <QTableView>
 #include <vector>
 
-class PagedRowsModel;
 class QAction;
 
 // A list in report mode: text rows under column headers, whole-row selection, no sorting, one line per row.
@@ -33,9 +33,10 @@ public:
     explicit ListView(const QStringList& headers, QWidget* parent = nullptr);
 
     // Replaces the rows with those of a "select * from TABLE ..." query, in its order, showing the given
-    // columns (one per header). Throws DatabaseError and keeps the rows it showed when the read fails.
+    // columns (one per header). Throws DatabaseError and keeps the rows it showed when the read fails. A key reader
+    // (PagedRowsModel::fill) may read the same keys a faster way.
     void fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
-              const SqlParams& params = {});
+              const SqlParams& params = {}, const KeyReader& readKeys = {});
     void clear();
 
     // Every row, the keys still being read read first.

@@ -133,7 +133,7 @@ PagedRowsModel::PagedRowsModel(const QStringList& headers, QObject* parent)
 }
 
 void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
-                          const SqlParams& params)
+                          const SqlParams& params, const KeyReader& readKeysItself)
 {
     const TableQuery query = TableQuery::parse(statement);
     const QString rows = pageStatement(query);
@@ -142,7 +142,9 @@ void PagedRowsModel::fill(DatabaseConnection& db, const QString& statement, cons
 
     std::optional<SteppedRead> steps = SteppedRead::of(query, params);
     m_spare.clear();
-    if (steps) {
+    if (readKeysItself && readKeysItself([&](qint64 key) { m_spare.push(key); })) {
+        steps.reset();
+    } else if (steps) {
         if (steps->stepKeys(db, m_firstRows, [&](qint64 key) { m_spare.push(key); }))
             steps.reset();
     } else {

@@ -5,6 +5,7 @@
 #include "platform/steppedread.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QAbstractTableModel>
@@ -39,6 +40,10 @@ private:
     size_t m_size = 0;
 };
 
+// Reads a list's keys in its order a way of its own, each to onKey; false, having read nothing, leaves them to the
+// list's statement.
+using KeyReader = std::function<bool(const std::function<void(qint64)>& onKey)>;
+
 // The rows of a list, read as they are shown. A fill reads only the keys (IDs) of the query's rows, in the
 // query's order and through the index that order uses; the rows in view are read by key, a page at a time,
 // and the last few pages are kept. The cost of a list follows the screen, not the table.
@@ -63,9 +68,10 @@ public:
 
     // Reads the keys of the rows of statement ("select * from TABLE ...", see TableQuery) and shows those rows
     // with the given columns (one per header). Throws DatabaseError and keeps the rows it showed when the read
-    // fails. The connection must outlive the model's use of it.
+    // fails. The connection must outlive the model's use of it. A key reader, where given, reads the keys instead of
+    // the statement when it can: the same rows in the same order.
     void fill(DatabaseConnection& db, const QString& statement, const std::vector<ColumnRef>& columns,
-              const SqlParams& params = {});
+              const SqlParams& params = {}, const KeyReader& readKeys = {});
     void clear();
 
     // Whether keys are still to be read after the fill.

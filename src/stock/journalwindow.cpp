@@ -259,12 +259,12 @@ void JournalWindow::ClearFields()
 }
 
 void JournalWindow::fillRows(ListView* list, const QString& statement, const std::vector<ColumnRef>& columns,
-                             const SqlParams& params)
+                             const SqlParams& params, const KeyReader& readKeys)
 {
     // A failure leaves the list as it was.
-    fillListView(list, m_db, statement, columns, params);
+    list->fill(m_db, statement, columns, params, readKeys);
     if (list == ListView1)
-        m_lastListFill = ListFill{statement, columns, params};
+        m_lastListFill = ListFill{statement, columns, params, readKeys};
 }
 
 void JournalWindow::refillList()
@@ -274,7 +274,7 @@ void JournalWindow::refillList()
         return;
     }
     const ListFill fill = *m_lastListFill;
-    fillRows(ListView1, fill.statement, fill.columns, fill.params);
+    fillRows(ListView1, fill.statement, fill.columns, fill.params, fill.readKeys);
 }
 
 bool JournalWindow::clickedRowStored(ListView* list, int row, const QString& table, const std::function<void()>& refill)

@@ -3,6 +3,7 @@
 #include "data/databaseconnection.h"
 #include "platform/childwindow.h"
 #include "platform/fill.h"
+#include "platform/pagedrowsmodel.h"
 
 #include <functional>
 #include <initializer_list>
@@ -133,9 +134,9 @@ protected:
     DatabaseConnection& db() { return m_db; }
 
     void setState(State state);
-    // Replaces a list's rows with the given columns of a query's rows (fillListView).
+    // Replaces a list's rows with the given columns of a query's rows (ListView::fill).
     void fillRows(ListView* list, const QString& statement, const std::vector<ColumnRef>& columns,
-                  const SqlParams& params = {});
+                  const SqlParams& params = {}, const KeyReader& readKeys = {});
     // Lists the journal rows of a match in the finds' order.
     void fillListMatching(const Match& match);
     // Whether a clicked row of a list is still stored in table. When another program deleted it since the list was
@@ -219,6 +220,7 @@ private:
         QString statement;
         std::vector<ColumnRef> columns;
         SqlParams params;
+        KeyReader readKeys;
     };
 
     DatabaseConnection m_db;

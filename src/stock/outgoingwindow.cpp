@@ -245,7 +245,10 @@ void OutGoingWindow::listCategory(const QString& category)
     // By date received, the stored date texts read as dates: the row received last is listed last. The keys stored
     // at each save spare parsing every row's date.
     fillRows(ListView2, productsByDate(db(), QStringLiteral("category = ?")), StockColumns,
-             {dateKeySetting(), category});
+             {dateKeySetting(), category},
+             [this, category](const std::function<void(qint64)>& onKey) {
+                 return readProductsByDate(db(), category, onKey);
+             });
     // A category without rows leaves the hidden fields on a row of some other category.
     m_stockRowChosen = ListView2->rowCount() > 0;
     m_chosenCategory = category;

@@ -436,8 +436,9 @@ private slots:
     // A category's stock rows by date (productsByDate, the Out-Going list's statement, read as the list reads it: its
     // keys) in exactly the order of every date parsed under the setting in force, ties by ID: whether a row's key was
     // stored by the program, is missing (another program wrote the row), went stale with its text, was stored under
-    // a setting changed since, or belongs to a row another program moved into or out of the category; with the index
-    // of the keys by date text, and on a database made before it.
+    // a setting changed since, or belongs to a row another program moved into or out of the category or deleted; with
+    // the index of the keys by date text, and on a database made before it. On the server also as read from the keys'
+    // categories (readProductsByDate), which a database made before them lacks until the tool's repair adds them.
     void productsByDateOrdersAsEveryDateParsed_data()
     {
         QTest::addColumn<QLocale>("keyedUnder");
@@ -474,13 +475,22 @@ private slots:
         QLocale::setDefault(keyedUnder);
         const qint64 keyedUpTo = qint64(texts.size()) * 3 / 2;
         t.db().transaction([&] { storeDateKeys(t.db(), "ID <= ?", {keyedUpTo}); });
-        if (!indexed)
+        if (!indexed) {
             t.db().Execute("DROP INDEX " + DateKeyIndex);
+            if (t.onServer()) {
+                t.db().Execute("ALTER TABLE product_datekey DROP COLUMN category_fold");
+                for (const char* trigger : {"inv_forget_deleted_datekey", "inv_forget_changed_datekey"})
+                    t.db().Execute(QStringLiteral("DROP TRIGGER %1 ON product_table").arg(trigger));
+                t.db().Execute("DROP TRIGGER inv_datekey_category ON product_datekey");
+            }
+        }
         QCOMPARE(hasDateKeyIndex(t.db()), indexed);
+        QCOMPARE(hasDateKeyCategories(t.db()), indexed && t.onServer());
         // Another program changes keyed rows behind the program's back: a text, and two categories either way.
         t.db().Execute("update product_table set DatenTime = ? where ID = 1", {"12/31/2025"});
         t.db().Execute("update product_table set Category = 'Hinges' where ID = 4");
         t.db().Execute("update product_table set Category = 'Bolts' where ID = 3");
+        t.db().Execute("delete from product_table where ID = 5");
 
         QLocale::setDefault(listedUnder);
         std::vector<std::pair<std::optional<qint64>, qint64>> expected; // the key datekey() reads, the ID
@@ -490,7 +500,7 @@ private slots:
         QStringList order;
         for (const auto& row : expected)
             order << QString::number(row.second);
-        QCOMPARE(order.size(), texts.size() + 1);
+        QCOMPARE(order.size(), texts.size());
         QVERIFY(rowsWithoutDateKey(t.db()) > 1);
 
         const QString statement = productsByDate(t.db(), "category = ?");
@@ -502,8 +512,22 @@ private slots:
                             [&](const RowReader& row) { listed << row.text(0); });
             QCOMPARE(listed, order);
         }
-        if (t.onServer())
+        const auto readFromKeys = [&] {
+            QStringList listed;
+            if (!readProductsByDate(t.db(), "HINGES", [&](qint64 id) { listed << QString::number(id); }))
+                listed << "not read";
+            return listed;
+        };
+        if (t.onServer()) {
+            if (!indexed) {
+                QCOMPARE(readFromKeys(), QStringList{"not read"});
+                QVERIFY(addDateKeyCategories(t.db()));
+                QVERIFY(hasDateKeyCategories(t.db()));
+            }
+            QCOMPARE(readFromKeys(), order);
             return; // the server's planner chooses for itself
+        }
+        QCOMPARE(readFromKeys(), QStringList{"not read"});
         // Each key read by its date text, in the order the category's index gives the texts: no look-up by ID.
         const QList<QStringList> plan =
             t.rows("EXPLAIN QUERY PLAN select ID" + statement.mid(8), {dateKeySetting(), "HINGES"});

@@ -365,7 +365,8 @@ private slots:
             << "select * from product_table left join product_datekey on product_id = ID and "
                "date_text = DatenTime COLLATE BINARY and date_format = ? where category = ? order by ID"
             << "select " + stock +
-                   ", product_datekey.* from product_table left join product_datekey on product_id = id and "
+                   ", product_datekey.product_id, product_datekey.date_text, product_datekey.date_format, "
+                   "product_datekey.date_key from product_table left join product_datekey on product_id = id and "
                    "date_text = datentime COLLATE \"C\" and date_format = $1 where product_table.category_fold "
                    "COLLATE \"C\" = inv_fold($2) order by id";
         // A copy only where the column surely is that table's: another source might have a column of that name.
@@ -396,7 +397,8 @@ private slots:
             << "select customer_return_table.id, customer_return_table.year_today, customer_return_table.dated_on, "
                "customer_return_table.customer_name, customer_return_table.sales_ret_no, customer_return_table.qty, "
                "customer_return_table.article, customer_return_table.amount, customer_return_table.total_amount, "
-               "customer_return_table.reference_dr_ps, product_datekey.* from customer_return_table, product_datekey";
+               "customer_return_table.reference_dr_ps, product_datekey.product_id, product_datekey.date_text, "
+               "product_datekey.date_format, product_datekey.date_key from customer_return_table, product_datekey";
     }
 
     void translates()

@@ -170,7 +170,7 @@ private slots:
     }
 
     // An index dropped on the server: check names it, repair adds it back, check then passes. The index of the date
-    // keys only spares time: its lack is a note, and repair makes it too.
+    // keys and the keeping of their categories only spare time: their lack is a note, and repair makes them too.
     void repairAddsAMissingIndex()
     {
         const QString conninfo = m_database->conninfo();
@@ -180,6 +180,7 @@ private slots:
             db.OpenServer(conninfo);
             db.Execute("drop index idx_customer_table_customer_name");
             db.Execute("drop index idx_product_datekey_date_text");
+            db.Execute("drop trigger inv_forget_changed_datekey on product_table");
         }
         const ToolRun check = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(check.exitCode, 1);
@@ -188,15 +189,21 @@ private slots:
                  qPrintable(check.out));
         QVERIFY2(check.out.contains("Date keys: index idx_product_datekey_date_text on product_datekey is missing"),
                  qPrintable(check.out));
+        QVERIFY2(check.out.contains("Date keys: trigger inv_forget_changed_datekey on product_table is missing or not "
+                                    "the program's"),
+                 qPrintable(check.out));
         const ToolRun repair = runInventoryDb({"repair", "--server", conninfo});
         QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
         QVERIFY2(repair.out.contains("Added the missing index idx_customer_table_customer_name\n"),
                  qPrintable(repair.out));
         QVERIFY2(repair.out.contains("Added the index idx_product_datekey_date_text\n"), qPrintable(repair.out));
+        QVERIFY2(repair.out.contains("The server now keeps each date key's category (product_datekey)\n"),
+                 qPrintable(repair.out));
         QVERIFY(repair.out.contains("Result: the database is sound"));
         const ToolRun again = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(!again.out.contains("idx_product_datekey_date_text"), qPrintable(again.out));
+        QVERIFY2(!again.out.contains("inv_forget_changed_datekey"), qPrintable(again.out));
     }
 
     // A database made before the stored folded copies (its indexes over the texts folded as read): the program

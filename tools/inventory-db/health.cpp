@@ -115,6 +115,11 @@ void printDateKeyNote(DatabaseConnection& db)
             printLine(stdout, QStringLiteral("Date keys: %1 (a note: the Out-Going list of a category reads its keys "
                                              "by row, slower; inventory-db repair makes it)")
                                   .arg(index));
+        const QString categories = dateKeyCategoryProblem(db);
+        if (!categories.isEmpty())
+            printLine(stdout, QStringLiteral("Date keys: %1 (a note: the Out-Going list of a category reads every row "
+                                             "of it, slower; inventory-db repair makes it)")
+                                  .arg(categories));
         const qint64 missing = rowsWithoutDateKey(db);
         if (missing == 0)
             printLine(stdout, QStringLiteral("Date keys: ok (every stock row's date has its key under this "
@@ -134,6 +139,9 @@ void repairDateKeys(DatabaseConnection& db)
 {
     if (addDateKeyTable(db))
         printLine(stdout, QStringLiteral("Added the table %1").arg(DateKeyTable));
+    // Before storing keys: each then takes its row's category as it is stored.
+    if (addDateKeyCategories(db))
+        printLine(stdout, QStringLiteral("The server now keeps each date key's category (%1)").arg(DateKeyTable));
     qint64 dropped = 0, stored = 0;
     db.transaction([&] {
         dropped = dropOrphanDateKeys(db);

@@ -82,7 +82,8 @@ QStringList schemaStatementsFor(DatabaseConnection& db)
 bool isMadeBeforeRows(const QString& statement)
 {
     return statement.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) ||
-           statement.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"), Qt::CaseInsensitive);
+           statement.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"), Qt::CaseInsensitive) ||
+           statement.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER"), Qt::CaseInsensitive);
 }
 
 void requireNoInventoryTables(DatabaseConnection& db, const QString& where)

@@ -22,8 +22,8 @@ QStringList inventoryTablesPresent(DatabaseConnection& db);
 // The engine's CREATE statements for a new database: on the server the folding function first, then the tables,
 // then the indexes.
 QStringList schemaStatementsFor(DatabaseConnection& db);
-// Whether a statement of those must run before rows are written: a table, or the function that the server's
-// tables generate their folded copies with. The indexes may wait until the rows are in.
+// Whether a statement of those must run before rows are written: a table, a function of the server's (the folded
+// copies', the date keys' categories') or a trigger. The indexes may wait until the rows are in.
 bool isMadeBeforeRows(const QString& statement);
 
 // Refuses (ToolError) a database that already holds any inventory table; what is meant to be created there would
