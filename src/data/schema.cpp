@@ -791,9 +791,9 @@ struct ServerTrigger
     const char* definition;
 };
 
-// A key is stored only for its row's present date text, with the row's category; a change of either, or the row's
-// end, deletes the key. The row is locked while its key is written, so that a change another desk has not yet
-// committed is waited for and then seen, not missed.
+// A key is stored only for its row's present date text, with the row's category; a new category follows to the key,
+// a new date text or ID, or the row's end, deletes it. The row is locked while its key is written, so that a change
+// another desk has not yet committed is waited for and then seen, not missed.
 const std::vector<std::pair<QString, QString>>& serverDateKeyFunctions()
 {
     static const std::vector<std::pair<QString, QString>> functions = {
@@ -803,6 +803,10 @@ const std::vector<std::pair<QString, QString>>& serverDateKeyFunctions()
                         "end if; return new; end")},
         {QStringLiteral("inv_forget_datekey"),
          QStringLiteral("begin delete from product_datekey where product_id = old.id; return null; end")},
+        {QStringLiteral("inv_follow_datekey"),
+         QStringLiteral("begin if old.id <> new.id or old.datentime is distinct from new.datentime then delete from "
+                        "product_datekey where product_id = old.id; else update product_datekey set category_fold = "
+                        "inv_fold(new.category) where product_id = new.id; end if; return null; end")},
         {QStringLiteral("inv_forget_datekeys"), QStringLiteral("begin delete from product_datekey; return null; end")},
     };
     return functions;
@@ -815,7 +819,7 @@ const std::vector<ServerTrigger>& serverDateKeyTriggers()
          "BEFORE INSERT OR UPDATE ON product_datekey FOR EACH ROW"},
         {"inv_forget_deleted_datekey", "product_table", "inv_forget_datekey", 1 | 8,
          "AFTER DELETE ON product_table FOR EACH ROW"},
-        {"inv_forget_changed_datekey", "product_table", "inv_forget_datekey", 1 | 16,
+        {"inv_follow_changed_datekey", "product_table", "inv_follow_datekey", 1 | 16,
          "AFTER UPDATE OF id, category, datentime ON product_table FOR EACH ROW WHEN (old.id <> new.id OR "
          "old.category IS DISTINCT FROM new.category OR old.datentime IS DISTINCT FROM new.datentime)"},
         {"inv_forget_datekeys", "product_table", "inv_forget_datekeys", 32,
@@ -836,18 +840,22 @@ QString serverDateKeyTriggerStatement(const ServerTrigger& trigger)
         .arg(QLatin1String(trigger.name), QLatin1String(trigger.definition), QLatin1String(trigger.function));
 }
 
+// The category's keys in the order of their rows' IDs, as the category's index of the stock rows gives those: the two
+// meet in one pass, and a key is found by its ID within the category even where the server's statistics lag (the
+// planner may then look each up in turn). The key itself is carried, so the table is not read.
 const QStringList& wantedDateKeyCategoryIndexKeys()
 {
     static const QStringList keys = {QStringLiteral("category_fold COLLATE \"C\""),
-                                     QStringLiteral("date_format COLLATE \"C\""), QStringLiteral("date_key"),
-                                     QStringLiteral("product_id")};
+                                     QStringLiteral("date_format COLLATE \"C\""), QStringLiteral("product_id")};
     return keys;
 }
+const QString DateKeyCategoryIndexCarries = QStringLiteral(" INCLUDE (date_key)");
 
 QString dateKeyCategoryIndexStatement()
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(DateKeyCategoryIndex, DateKeyTable, wantedDateKeyCategoryIndexKeys().join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)%4")
+        .arg(DateKeyCategoryIndex, DateKeyTable, wantedDateKeyCategoryIndexKeys().join(QStringLiteral(", ")),
+             DateKeyCategoryIndexCarries);
 }
 
 } // namespace
@@ -894,18 +902,17 @@ QString dateKeyCategoryProblem(DatabaseConnection& db)
             return QStringLiteral("trigger %1 on %2 is missing or not the program's")
                 .arg(QLatin1String(trigger.name), QLatin1String(trigger.table));
     }
-    QStringList keys;
+    QString definition;
     db.readRows(QStringLiteral("select pg_get_indexdef(i.indexrelid) from pg_index i, pg_class c, pg_class t "
                                "where c.oid = i.indexrelid and t.oid = i.indrelid and c.relname = ? "
                                "and t.relname = ? and pg_table_is_visible(t.oid) and i.indpred is null"),
-                {DateKeyCategoryIndex, DateKeyTable}, [&](const RowReader& row) { keys = indexKeysOf(row.text(0)); });
-    if (keys != wantedDateKeyCategoryIndexKeys())
-        return QStringLiteral("index %1 on %2 is %3")
-            .arg(DateKeyCategoryIndex, DateKeyTable,
-                 keys.isEmpty() ? QStringLiteral("missing")
-                                : QStringLiteral("over (%1), not (%2)")
-                                      .arg(keys.join(QStringLiteral(", ")),
-                                           wantedDateKeyCategoryIndexKeys().join(QStringLiteral(", "))));
+                {DateKeyCategoryIndex, DateKeyTable}, [&](const RowReader& row) { definition = row.text(0); });
+    if (definition.isEmpty())
+        return QStringLiteral("index %1 on %2 is missing").arg(DateKeyCategoryIndex, DateKeyTable);
+    if (indexKeysOf(definition) != wantedDateKeyCategoryIndexKeys() ||
+        !definition.endsWith(DateKeyCategoryIndexCarries))
+        return QStringLiteral("index %1 on %2 is not the program's: %3").arg(DateKeyCategoryIndex, DateKeyTable,
+                                                                             definition);
     return QString();
 }
 

@@ -87,8 +87,8 @@ QString dateKeyIndexProblem(DatabaseConnection& db);
 bool addDateKeyIndex(DatabaseConnection& db);
 
 // On the server each stored key also carries its row's category (folded), kept true by triggers: a key is stored
-// only for its row's present date text and takes the row's category; a change of the row's category, date text or
-// ID, or its deletion, deletes the key. A category's keys are then one range of an index, and its rows by date
+// only for its row's present date text and takes the row's category; a new category of the row follows to its key,
+// a new date text or ID, or the row's deletion, deletes the key. A category's keys are then one range of an index, and its rows by date
 // are listed without reading the rows themselves (data/textrules.h's readProductsByDate). These are the functions,
 // triggers and index that do it, made with the table (the column is in dateKeyTableStatement).
 QStringList dateKeyCategoryStatements();

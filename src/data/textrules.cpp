@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <QChar>
 #include <QTimeZone>
 #include <sqlite3.h>
@@ -284,8 +285,9 @@ bool readProductsByDate(DatabaseConnection& db, const QString& category, const s
 {
     if (!hasDateKeyCategories(db))
         return false;
-    // One statement, one snapshot: the category's rows, each beside its key where one counts (both read from
-    // indexes alone), and the date text only of those without.
+    // Three reads of one table each, so that no plan of a join can go astray on statistics that lag behind a large
+    // change: the category's rows, then its keys (each read from an index alone), then the date texts of the rows
+    // without a key. Each read sees what the one before saw or later: a key read counts for its row's text then.
     struct Row
     {
         std::optional<qint64> key;
@@ -293,20 +295,46 @@ bool readProductsByDate(DatabaseConnection& db, const QString& category, const s
         bool operator<(const Row& other) const { return key != other.key ? key < other.key : id < other.id; }
     };
     std::vector<Row> rows;
-    const QString folded = foldedText(category);
-    db.readRows(QStringLiteral("select s.ID, k.date_key, case when k.product_id is null then (select DatenTime from "
-                               "product_table d where d.ID = s.ID) end from product_table s left join %1 k on "
-                               "k.category_fold = ? COLLATE BINARY and k.date_format = ? COLLATE BINARY and "
-                               "k.product_id = s.ID where s.Category = ?")
+    db.readRows(QStringLiteral("select ID from product_table where Category = ? order by ID"), {category},
+                [&](const RowReader& row) { rows.push_back({std::nullopt, row.integer(0)}); });
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    std::vector<std::pair<qint64, std::optional<qint64>>> keys; // ID, key
+    db.readRows(QStringLiteral("select product_id, date_key from %1 where category_fold = ? COLLATE BINARY and "
+                               "date_format = ? COLLATE BINARY order by product_id")
                     .arg(DateKeyTable),
-                {folded, dateKeySetting(), category}, [&](const RowReader& row) {
-                    Row read{std::nullopt, row.integer(0)};
-                    if (!row.isNull(2))
-                        read.key = dateKey(row.text(2));
-                    else if (!row.isNull(1))
-                        read.key = row.integer(1);
-                    rows.push_back(read);
+                {foldedText(category), dateKeySetting()}, [&](const RowReader& row) {
+                    keys.emplace_back(row.integer(0),
+                                      row.isNull(1) ? std::nullopt : std::optional<qint64>(row.integer(1)));
                 });
+    std::sort(keys.begin(), keys.end());
+    std::vector<size_t> unkeyed; // places in rows
+    auto key = keys.begin();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        while (key != keys.end() && key->first < rows[i].id)
+            ++key;
+        if (key != keys.end() && key->first == rows[i].id)
+            rows[i].key = key->second;
+        else
+            unkeyed.push_back(i);
+    }
+    constexpr size_t TextsPerRead = 500;
+    for (size_t first = 0; first < unkeyed.size(); first += TextsPerRead) {
+        const size_t count = std::min(TextsPerRead, unkeyed.size() - first);
+        SqlParams ids;
+        std::unordered_map<qint64, size_t> placeOf;
+        for (size_t i = first; i < first + count; ++i) {
+            ids.emplace_back(rows[unkeyed[i]].id);
+            placeOf.emplace(rows[unkeyed[i]].id, unkeyed[i]);
+        }
+        db.readRows(QStringLiteral("select ID, DatenTime from product_table where ID in (%1)")
+                        .arg(repeated(QStringLiteral("?"), int(count))),
+                    ids, [&](const RowReader& row) {
+                        // A row deleted meanwhile is listed as one without a date, as the list shows such a row
+                        // empty.
+                        if (!row.isNull(1))
+                            rows[placeOf.at(row.integer(0))].key = dateKey(row.text(1));
+                    });
+    }
     // No date first, as the file orders NULL; ties by ID.
     std::sort(rows.begin(), rows.end());
     for (const Row& row : rows)

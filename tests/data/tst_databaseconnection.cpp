@@ -479,7 +479,7 @@ private slots:
             t.db().Execute("DROP INDEX " + DateKeyIndex);
             if (t.onServer()) {
                 t.db().Execute("ALTER TABLE product_datekey DROP COLUMN category_fold");
-                for (const char* trigger : {"inv_forget_deleted_datekey", "inv_forget_changed_datekey"})
+                for (const char* trigger : {"inv_forget_deleted_datekey", "inv_follow_changed_datekey"})
                     t.db().Execute(QStringLiteral("DROP TRIGGER %1 ON product_table").arg(trigger));
                 t.db().Execute("DROP TRIGGER inv_datekey_category ON product_datekey");
             }

@@ -180,7 +180,7 @@ private slots:
             db.OpenServer(conninfo);
             db.Execute("drop index idx_customer_table_customer_name");
             db.Execute("drop index idx_product_datekey_date_text");
-            db.Execute("drop trigger inv_forget_changed_datekey on product_table");
+            db.Execute("drop trigger inv_follow_changed_datekey on product_table");
         }
         const ToolRun check = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(check.exitCode, 1);
@@ -189,7 +189,7 @@ private slots:
                  qPrintable(check.out));
         QVERIFY2(check.out.contains("Date keys: index idx_product_datekey_date_text on product_datekey is missing"),
                  qPrintable(check.out));
-        QVERIFY2(check.out.contains("Date keys: trigger inv_forget_changed_datekey on product_table is missing or not "
+        QVERIFY2(check.out.contains("Date keys: trigger inv_follow_changed_datekey on product_table is missing or not "
                                     "the program's"),
                  qPrintable(check.out));
         const ToolRun repair = runInventoryDb({"repair", "--server", conninfo});
@@ -203,7 +203,7 @@ private slots:
         const ToolRun again = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(!again.out.contains("idx_product_datekey_date_text"), qPrintable(again.out));
-        QVERIFY2(!again.out.contains("inv_forget_changed_datekey"), qPrintable(again.out));
+        QVERIFY2(!again.out.contains("inv_follow_changed_datekey"), qPrintable(again.out));
     }
 
     // A database made before the stored folded copies (its indexes over the texts folded as read): the program
