@@ -200,16 +200,29 @@ QStringList missingFoldedCopies(const QHash<QString, QString>& generated, const 
     return missing;
 }
 
+// The texts an index carries beside its keys: its columns themselves, whose folded copies order it. A read of them in
+// the index's order (an entry box's, a list's steps) is answered from the index alone, where it would otherwise fetch
+// each row from the table, in no order.
+QStringList serverIndexCarries(const IndexDefinition& index)
+{
+    QStringList columns;
+    for (const QString& c : index.columns)
+        columns << c.toLower();
+    return columns;
+}
+
 QString createServerIndexStatement(const IndexDefinition& index)
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(indexName(index), index.table.toLower(), serverIndexKeys(index).join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3) INCLUDE (%4)")
+        .arg(indexName(index), index.table.toLower(), serverIndexKeys(index).join(QStringLiteral(", ")),
+             serverIndexCarries(index).join(QStringLiteral(", ")));
 }
 
 struct ServerIndex
 {
     QString name;
-    QStringList keys; // as pg_get_indexdef prints them
+    QStringList keys;    // as pg_get_indexdef prints them
+    QStringList carries; // its INCLUDE columns
     bool partial = false;
 };
 
@@ -245,6 +258,19 @@ QStringList indexKeysOf(const QString& definition)
     return keys;
 }
 
+// The INCLUDE columns of "CREATE INDEX ... USING btree (...) INCLUDE (c1, c2) [WHERE ...]".
+QStringList indexCarriesOf(const QString& definition)
+{
+    static const QRegularExpression include(QStringLiteral(R"(\)\s+INCLUDE\s+\(([^)]*)\))"));
+    const QRegularExpressionMatch match = include.match(definition);
+    QStringList columns;
+    if (!match.hasMatch())
+        return columns;
+    for (const QString& column : match.captured(1).split(QLatin1Char(',')))
+        columns << unquotedNames(column.trimmed());
+    return columns;
+}
+
 std::vector<ServerIndex> serverIndexes(DatabaseConnection& db, const QString& table)
 {
     std::vector<ServerIndex> indexes;
@@ -254,7 +280,8 @@ std::vector<ServerIndex> serverIndexes(DatabaseConnection& db, const QString& ta
                             "and pg_table_is_visible(t.oid) order by c.relname"),
              {table.toLower()});
     for (; !db.AtEnd(); db.MoveNext())
-        indexes.push_back({db.FieldText(0), indexKeysOf(db.FieldText(1)), db.FieldText(2) == QLatin1String("1")});
+        indexes.push_back({db.FieldText(0), indexKeysOf(db.FieldText(1)), indexCarriesOf(db.FieldText(1)),
+                           db.FieldText(2) == QLatin1String("1")});
     db.CloseResult();
     return indexes;
 }
@@ -262,8 +289,19 @@ std::vector<ServerIndex> serverIndexes(DatabaseConnection& db, const QString& ta
 bool serverIndexPresent(const std::vector<ServerIndex>& indexes, const IndexDefinition& wanted)
 {
     const QStringList keys = serverIndexKeys(wanted);
-    return std::any_of(indexes.begin(), indexes.end(),
-                       [&](const ServerIndex& index) { return !index.partial && sameColumns(index.keys, keys); });
+    const QStringList carries = serverIndexCarries(wanted);
+    return std::any_of(indexes.begin(), indexes.end(), [&](const ServerIndex& index) {
+        return !index.partial && sameColumns(index.keys, keys) && sameColumns(index.carries, carries);
+    });
+}
+
+// An index of the definitions over the right keys that does not carry its columns' texts (one made before it did).
+bool serverIndexCarriesTooLittle(const std::vector<ServerIndex>& indexes, const IndexDefinition& wanted)
+{
+    const QStringList keys = serverIndexKeys(wanted);
+    return std::any_of(indexes.begin(), indexes.end(), [&](const ServerIndex& index) {
+        return !index.partial && index.name == indexName(wanted) && sameColumns(index.keys, keys);
+    });
 }
 
 struct ServerColumn
@@ -356,7 +394,12 @@ QStringList serverSchemaProblems(DatabaseConnection& db)
         for (const IndexDefinition& wanted : indexDefinitions()) {
             if (wanted.table != table.name)
                 continue;
-            if (!serverIndexPresent(indexes, wanted))
+            if (serverIndexPresent(indexes, wanted))
+                continue;
+            if (serverIndexCarriesTooLittle(indexes, wanted))
+                problems << QStringLiteral("index %1 on %2 (%3) does not carry the texts of its columns")
+                                .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")));
+            else
                 problems << QStringLiteral("index %1 on %2 (%3) is missing")
                                 .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")));
         }
@@ -382,7 +425,8 @@ QStringList addMissingServerIndexes(DatabaseConnection& db)
                 continue;
             const std::vector<ServerIndex> indexes = serverIndexes(db, wanted.table);
             if (!serverIndexPresent(indexes, wanted)) {
-                // One of the same name over other keys: the index over the texts folded as read, before the copies.
+                // One of the same name over other keys (the index over the texts folded as read, before the copies), or
+                // without the texts it carries.
                 if (std::any_of(indexes.begin(), indexes.end(),
                                 [&](const ServerIndex& index) { return index.name == indexName(wanted); }))
                     db.Execute(QStringLiteral("DROP INDEX %1").arg(indexName(wanted)));

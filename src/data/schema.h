@@ -66,7 +66,8 @@ void createSchema(DatabaseConnection& db);
 QStringList schemaProblems(DatabaseConnection& db);
 
 // Creates, in one transaction, each index of the definitions that the database lacks; returns their names. On the
-// server an index of the same name over other keys (one made before the folded copies) is replaced.
+// server each index also carries its columns' texts (INCLUDE), and one of the same name over other keys (made before
+// the folded copies) or without those texts is replaced.
 QStringList addMissingIndexes(DatabaseConnection& db);
 
 // The table of stored date keys (data/textrules.h), on the connection's engine: one row per stock row's ID. Not one

@@ -59,6 +59,12 @@ void readInKeyOrder(Storage& s, DatabaseConnection& db, const QString& table, co
     s.count = int(s.entryTexts.size());
 }
 
+// Whether readInKeyOrder serves the query: the whole table in ascending key order, its column at the head of an index.
+bool indexGivesKeyOrder(DatabaseConnection& db, const TableQuery& query, const QString& column)
+{
+    return query.orderedByKeyOnly() && !query.soleOrder().descending && db.leadsAnIndex(query.table, column);
+}
+
 // Adds a row's value, unless NULL, as the entry after the last.
 void addEntry(Storage& s, const RowReader& row, int column)
 {
@@ -79,7 +85,7 @@ EntryListModel::Storage EntryListModel::read(const Request& request)
     const TableQuery query = TableQuery::parse(request.statement);
     const QString value = QLatin1Char('"') + request.column + QLatin1Char('"');
     Storage s;
-    if (query.orderedByKeyOnly() && !query.soleOrder().descending && db.leadsAnIndex(query.table, request.column)) {
+    if (indexGivesKeyOrder(db, query, request.column)) {
         readInKeyOrder(s, db, query.table, query.keyColumn(), value);
     } else {
         db.readRows(query.selecting(value), request.params, [&](const RowReader& row) { addEntry(s, row, 0); });
@@ -96,10 +102,17 @@ bool EntryListModel::readPendingStep(size_t count)
     Request& request = *m_pending;
     if (!request.stepsChecked) {
         request.stepsChecked = true;
-        std::optional<SteppedRead> steps = SteppedRead::of(TableQuery::parse(request.statement), request.params);
-        // Entries of the order's own column: its index gives them with their keys.
-        if (steps && !steps->column().isEmpty() && steps->column().compare(request.column, Qt::CaseInsensitive) == 0)
+        const TableQuery query = TableQuery::parse(request.statement);
+        std::optional<SteppedRead> steps = SteppedRead::of(query, request.params);
+        // Entries of the order's own column: its index gives them with their keys. Entries in key order, where no
+        // index holds the column's texts (the server's hold them folded), read the table in key order, step by step;
+        // where one does, one read of the index is quicker than the table's steps.
+        if (steps && !steps->column().isEmpty() && steps->column().compare(request.column, Qt::CaseInsensitive) == 0) {
             request.steps = std::move(steps);
+        } else if (steps && steps->column().isEmpty() && !indexGivesKeyOrder(*request.db, query, request.column)) {
+            steps->carry(request.column);
+            request.steps = std::move(steps);
+        }
     }
     return stepInto(request, count);
 }

@@ -37,8 +37,8 @@ public:
     bool pending() const { return m_pending.has_value(); }
     // Runs the waiting fill as fill() does; throws DatabaseError, and then leaves no entries and nothing waiting.
     void finishPending();
-    // Reads up to count more entries of a waiting fill over the whole table in the column's own order (see
-    // SteppedRead), keeping them unseen until the fill finishes; true when nothing is left to read in steps, and
+    // Reads up to count more entries of a waiting fill over the whole table in the column's own order, or in the
+    // key's where no index holds the column's texts (see SteppedRead), keeping them unseen until the fill finishes; true when nothing is left to read in steps, and
     // finishPending then gives the entries. Throws DatabaseError, keeping what earlier steps read.
     bool readPendingStep(size_t count);
     void dropPending() { m_pending.reset(); }
@@ -79,7 +79,7 @@ private:
         QString column;
         SqlParams params;
         bool stepsChecked = false;
-        std::optional<SteppedRead> steps{}; // the column's own order, read a step at a time
+        std::optional<SteppedRead> steps{}; // the column's own order or the key's, read a step at a time
         bool stepsDone = false;
         Storage stepped{}; // what the steps read so far
     };

@@ -227,19 +227,20 @@ private:
         } catch (const std::exception&) {
             return true; // the fill reads again, and a failure there leaves the box without entries
         }
-        // About 10 ms a step, so the window answers between them; never under 8,192 entries, where a server
-        // reading each entry from the table would spend more on starting each step than on its rows.
+        // About 10 ms a step, so the window answers between them; never under 1,024 entries, where starting each
+        // step would cost more than its rows. A server reads each entry from the table, a few microseconds apart, and
+        // its first steps may find none of the table's pages in memory: the first step is small.
         const qint64 ms = timer.elapsed();
         if (ms < 5)
             m_stepRows = std::min<size_t>(m_stepRows * 2, 65536);
         else if (ms > 20)
-            m_stepRows = std::max<size_t>(m_stepRows / 2, 8192);
+            m_stepRows = std::max<size_t>(m_stepRows / 2, 1024);
         return done;
     }
 
     std::deque<QPointer<QComboBox>> m_waiting;
     std::deque<QPointer<QComboBox>> m_painted;
-    size_t m_stepRows = 8192;
+    size_t m_stepRows = 2048;
     bool m_scheduled = false;
     bool m_watchingInput = false;
 };

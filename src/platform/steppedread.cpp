@@ -78,10 +78,11 @@ bool SteppedRead::readOn(DatabaseConnection& db, size_t count, const std::functi
     const QString& k = m_key;
     if (m_column.isEmpty()) {
         const QString order = m_descending ? QStringLiteral(" desc") : QString();
+        const QString columns = onKey || m_carried.isEmpty() ? k : k + QStringLiteral(", ") + m_carried;
         const QString sql =
-            m_started ? QStringLiteral("select %1 from %2 where %1 %3 ? order by %1%4 limit ?")
-                            .arg(k, m_table, m_descending ? QStringLiteral("<") : QStringLiteral(">"), order)
-                      : QStringLiteral("select %1 from %2 order by %1%3 limit ?").arg(k, m_table, order);
+            m_started ? QStringLiteral("select %1 from %2 where %3 %4 ? order by %3%5 limit ?")
+                            .arg(columns, m_table, k, m_descending ? QStringLiteral("<") : QStringLiteral(">"), order)
+                      : QStringLiteral("select %1 from %2 order by %3%4 limit ?").arg(columns, m_table, k, order);
         SqlParams params;
         if (m_started)
             params.emplace_back(m_lastKey);

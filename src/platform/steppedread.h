@@ -23,10 +23,13 @@ public:
 
     // The order's column, as the query names it; empty for the key's order.
     const QString& column() const { return m_columnName; }
+    // In the key's order, has step() give each row's value of a column after its key (an entry box in the order the
+    // rows were stored, where no index holds the column's texts).
+    void carry(const QString& column) { m_carried = QLatin1Char('"') + column + QLatin1Char('"'); }
     bool descending() const { return m_descending; }
 
     // Reads up to count more rows (a step may give up to twice count), each to onRow as (key, the column's value),
-    // or as (key) in the key's order. True when the table has no rows past them. Throws DatabaseError, and then
+    // or in the key's order as (key) or (key, the carried column's value). True when the table has no rows past them. Throws DatabaseError, and then
     // stays where it was: the rows it gave before the failure are to be dropped.
     bool step(DatabaseConnection& db, size_t count, const std::function<void(const RowReader&)>& onRow);
     // The same, the keys alone: served by the order's index without the table's rows, the column's value read for
@@ -47,6 +50,7 @@ private:
     QString m_key;        // quoted
     QString m_column;     // quoted; empty for the key's order
     QString m_columnName; // as the query names it
+    QString m_carried;    // quoted; the key's order only
     bool m_descending = false;
     bool m_started = false;
     qint64 m_lastKey = 0;

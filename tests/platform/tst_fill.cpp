@@ -120,25 +120,35 @@ private slots:
         QCOMPARE(entries(box.get()), (QStringList{"Zinc", "Bolts", "nuts", "Bolts", "BOLTS", "", "Nuts", "Anchors"}));
     }
 
-    // Entries over a whole table in their column's order are read in steps after the paint: the same entries, in
-    // the same order (ties, letter case and duplicates kept, NULLs left out), whatever the size of the steps, also
-    // when a look at them finishes the read half-way.
+    // Entries over a whole table in their column's order are read in steps after the paint, and in the key's order
+    // where no index holds the column's texts (the server's indexes hold them folded): the same entries, in the same
+    // order (ties, letter case and duplicates kept, NULLs left out), whatever the size of the steps, also when a look
+    // at them finishes the read half-way.
     void entriesReadInStepsAsOneRead_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("stepsBeforeALook"); // -1: every step, then the fill finishes
+        QTest::addColumn<QString>("stepped");      // "yes", "no", or "server": on the server only
         QTest::newRow("category, steps of 1") << "select * from product_table order by Category, ID" << "Category" << 1
-                                              << -1;
+                                              << -1 << "yes";
         QTest::newRow("category, steps of 4") << "select * from product_table order by category" << "Category" << 4
-                                              << -1;
+                                              << -1 << "yes";
         QTest::newRow("location, steps of 3") << "select * from product_table order by Location_store, ID"
-                                              << "Location_store" << 3 << -1;
+                                              << "Location_store" << 3 << -1 << "yes";
         QTest::newRow("a look after two steps") << "select * from product_table order by Category, ID" << "Category"
-                                                << 5 << 2;
+                                                << 5 << 2 << "yes";
         QTest::newRow("another column: one read") << "select * from product_table order by Category, ID"
-                                                  << "code" << 2 << -1;
+                                                  << "code" << 2 << -1 << "no";
+        QTest::newRow("key order, a column no index holds") << "select * from product_table order by ID"
+                                                            << "mktg_price" << 3 << -1 << "yes";
+        QTest::newRow("key order turned round") << "select * from product_table order by ID desc" << "mktg_price" << 2
+                                                << -1 << "yes";
+        QTest::newRow("key order, a look after three steps") << "select * from product_table order by ID"
+                                                             << "mktg_price" << 4 << 3 << "yes";
+        QTest::newRow("key order, a column an index holds") << "select * from product_table order by ID"
+                                                            << "Category" << 3 << -1 << "server";
     }
     void entriesReadInStepsAsOneRead()
     {
@@ -146,32 +156,36 @@ private slots:
         QFETCH(QString, column);
         QFETCH(int, step);
         QFETCH(int, stepsBeforeALook);
+        QFETCH(QString, stepped);
         TestDatabase t;
         for (int i = 0; i < 4; ++i) {
             seedCategories(t);
             seedCategories(t, "Location_store");
         }
-        t.db().Execute("update product_table set code = Category");
+        t.db().Execute("update product_table set code = Category, mktg_price = Location_store");
+        t.db().Execute("insert into product_table (Category) values ('no price')");
         EntryListModel whole;
         whole.fill(t.db(), statement, column);
         QVERIFY(whole.entries().size() > 20);
 
-        EntryListModel stepped;
-        QSignalSpy resets(&stepped, &QAbstractItemModel::modelReset);
-        stepped.fillLater(t.db(), statement, column);
-        int steps = 0;
-        while (steps != stepsBeforeALook && !stepped.readPendingStep(size_t(step)))
-            ++steps;
-        if (column != "code")
-            QVERIFY(steps >= (stepsBeforeALook < 0 ? 5 : stepsBeforeALook));
+        EntryListModel steps;
+        QSignalSpy resets(&steps, &QAbstractItemModel::modelReset);
+        steps.fillLater(t.db(), statement, column);
+        int taken = 0;
+        while (taken != stepsBeforeALook && !steps.readPendingStep(size_t(step)))
+            ++taken;
+        if (stepped == "yes" || (stepped == "server" && t.onServer()))
+            QVERIFY(taken >= (stepsBeforeALook < 0 ? 5 : stepsBeforeALook));
+        else
+            QCOMPARE(taken, 0);
         if (stepsBeforeALook < 0) {
-            QVERIFY(stepped.pending());
+            QVERIFY(steps.pending());
             QCOMPARE(resets.count(), 0); // the steps' entries stay unseen until the fill gives them
-            stepped.finishPending();
+            steps.finishPending();
             QCOMPARE(resets.count(), 1);
         }
-        QCOMPARE(stepped.entries(), whole.entries());
-        QVERIFY(!stepped.pending());
+        QCOMPARE(steps.entries(), whole.entries());
+        QVERIFY(!steps.pending());
     }
 
     void boxTextEmptiedOrKept()

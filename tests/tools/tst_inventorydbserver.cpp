@@ -169,8 +169,9 @@ private slots:
         QVERIFY(!VerifyPassword("Kettle Drum 42", stored).right);
     }
 
-    // An index dropped on the server: check names it, repair adds it back, check then passes. The index of the date
-    // keys and the keeping of their categories only spare time: their lack is a note, and repair makes them too.
+    // An index dropped on the server, or one made before the indexes carried their texts: check names them, repair
+    // makes them, check then passes. The index of the date keys and the keeping of their categories only spare time:
+    // their lack is a note, and repair makes them too.
     void repairAddsAMissingIndex()
     {
         const QString conninfo = m_database->conninfo();
@@ -181,11 +182,18 @@ private slots:
             db.Execute("drop index idx_customer_table_customer_name");
             db.Execute("drop index idx_product_datekey_date_text");
             db.Execute("drop trigger inv_follow_changed_datekey on product_table");
+            // One made before the indexes carried their columns' texts.
+            db.Execute("drop index idx_product_table_article_qty");
+            db.Execute("create index idx_product_table_article_qty on product_table (article_fold COLLATE \"C\" "
+                       "NULLS FIRST, qty_fold COLLATE \"C\" NULLS FIRST, id)");
         }
         const ToolRun check = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(check.exitCode, 1);
         QVERIFY2(check.out.contains("  index idx_customer_table_customer_name on customer_table (customer_name) "
                                     "is missing\n"),
+                 qPrintable(check.out));
+        QVERIFY2(check.out.contains("  index idx_product_table_article_qty on product_table (article, qty) does not "
+                                    "carry the texts of its columns\n"),
                  qPrintable(check.out));
         QVERIFY2(check.out.contains("Date keys: index idx_product_datekey_date_text on product_datekey is missing"),
                  qPrintable(check.out));
@@ -196,6 +204,7 @@ private slots:
         QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
         QVERIFY2(repair.out.contains("Added the missing index idx_customer_table_customer_name\n"),
                  qPrintable(repair.out));
+        QVERIFY2(repair.out.contains("Added the missing index idx_product_table_article_qty\n"), qPrintable(repair.out));
         QVERIFY2(repair.out.contains("Added the index idx_product_datekey_date_text\n"), qPrintable(repair.out));
         QVERIFY2(repair.out.contains("The server now keeps each date key's category (product_datekey)\n"),
                  qPrintable(repair.out));
@@ -262,7 +271,7 @@ private slots:
         db.OpenServer(conninfo);
         QCOMPARE(firstValue(db, "select indexdef from pg_indexes where indexname = ?", {"idx_product_table_category"}),
                  "CREATE INDEX idx_product_table_category ON " + firstValue(db, "select current_schema()") +
-                     ".product_table USING btree (category_fold COLLATE \"C\" NULLS FIRST, id)");
+                     ".product_table USING btree (category_fold COLLATE \"C\" NULLS FIRST, id) INCLUDE (category)");
         QCOMPARE(firstValue(db, "select count(*) from product_table where Category = ?", {"EMILE"}), "2");
         QStringList ordered;
         db.readRows("select code from product_table order by Category", {},
