@@ -116,7 +116,10 @@ struct DatabaseConnection::Server
                 : QStringLiteral("The texts of %1 in %2 are together")
                       .arg(indexed.columns.join(QStringLiteral(", ")), indexed.table);
         return DatabaseError(what + QStringLiteral(" too long for the database server: its index holds at most about "
-                                                   "2,700 bytes. Nothing was saved."),
+                                                   "2,700 bytes%1. Nothing was saved.")
+                                        .arg(indexed.carried ? QStringLiteral(", the text twice (as written and "
+                                                                              "with letter case folded)")
+                                                             : QString()),
                              state);
     }
 };

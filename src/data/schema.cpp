@@ -200,22 +200,25 @@ QStringList missingFoldedCopies(const QHash<QString, QString>& generated, const 
     return missing;
 }
 
-// The texts an index carries beside its keys: its columns themselves, whose folded copies order it. A read of them in
-// the index's order (an entry box's, a list's steps) is answered from the index alone, where it would otherwise fetch
-// each row from the table, in no order.
+// The text an index carries beside its keys: the column itself, whose folded copy orders it, for an index over one
+// column of the stock table, which reaches a million rows and whose columns fill entry boxes in their own order. Such
+// a read is then answered from the index alone, where it would otherwise fetch each row from the table, in no order
+// (at a million rows, seconds). The entry holds the text twice, which halves the longest text the index can hold;
+// other indexes, and other tables', do without.
 QStringList serverIndexCarries(const IndexDefinition& index)
 {
-    QStringList columns;
-    for (const QString& c : index.columns)
-        columns << c.toLower();
-    return columns;
+    if (index.table != QLatin1String("product_table") || index.columns.size() != 1)
+        return {};
+    return {index.columns.first().toLower()};
 }
 
 QString createServerIndexStatement(const IndexDefinition& index)
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3) INCLUDE (%4)")
+    const QStringList carries = serverIndexCarries(index);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)%4")
         .arg(indexName(index), index.table.toLower(), serverIndexKeys(index).join(QStringLiteral(", ")),
-             serverIndexCarries(index).join(QStringLiteral(", ")));
+             carries.isEmpty() ? QString()
+                               : QStringLiteral(" INCLUDE (%1)").arg(carries.join(QStringLiteral(", "))));
 }
 
 struct ServerIndex
@@ -295,8 +298,8 @@ bool serverIndexPresent(const std::vector<ServerIndex>& indexes, const IndexDefi
     });
 }
 
-// An index of the definitions over the right keys that does not carry its columns' texts (one made before it did).
-bool serverIndexCarriesTooLittle(const std::vector<ServerIndex>& indexes, const IndexDefinition& wanted)
+// An index of the definitions' name over the right keys that carries other texts (one made before it did).
+bool serverIndexCarriesOtherTexts(const std::vector<ServerIndex>& indexes, const IndexDefinition& wanted)
 {
     const QStringList keys = serverIndexKeys(wanted);
     return std::any_of(indexes.begin(), indexes.end(), [&](const ServerIndex& index) {
@@ -396,9 +399,12 @@ QStringList serverSchemaProblems(DatabaseConnection& db)
                 continue;
             if (serverIndexPresent(indexes, wanted))
                 continue;
-            if (serverIndexCarriesTooLittle(indexes, wanted))
-                problems << QStringLiteral("index %1 on %2 (%3) does not carry the texts of its columns")
-                                .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")));
+            if (serverIndexCarriesOtherTexts(indexes, wanted))
+                problems << QStringLiteral("index %1 on %2 (%3) %4")
+                                .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")),
+                                     serverIndexCarries(wanted).isEmpty()
+                                         ? QStringLiteral("carries texts beside its keys")
+                                         : QStringLiteral("does not carry the text of its column"));
             else
                 problems << QStringLiteral("index %1 on %2 (%3) is missing")
                                 .arg(indexName(wanted), table.name, wanted.columns.join(QStringLiteral(", ")));
@@ -592,7 +598,7 @@ IndexedColumns indexedColumns(const QString& name)
 {
     for (const IndexDefinition& index : indexDefinitions())
         if (indexName(index).compare(name, Qt::CaseInsensitive) == 0)
-            return {index.table, index.columns};
+            return {index.table, index.columns, !serverIndexCarries(index).isEmpty()};
     return {};
 }
 

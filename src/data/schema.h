@@ -29,6 +29,7 @@ struct IndexedColumns
 {
     QString table;
     QStringList columns;
+    bool carried = false; // on the server the index holds the column's text beside its folded copy
 };
 IndexedColumns indexedColumns(const QString& indexName);
 
@@ -66,8 +67,8 @@ void createSchema(DatabaseConnection& db);
 QStringList schemaProblems(DatabaseConnection& db);
 
 // Creates, in one transaction, each index of the definitions that the database lacks; returns their names. On the
-// server each index also carries its columns' texts (INCLUDE), and one of the same name over other keys (made before
-// the folded copies) or without those texts is replaced.
+// server an index over one column of the stock table also carries the column's text (INCLUDE), and one of the same
+// name over other keys (made before the folded copies) or carrying other texts is replaced.
 QStringList addMissingIndexes(DatabaseConnection& db);
 
 // The table of stored date keys (data/textrules.h), on the connection's engine: one row per stock row's ID. Not one

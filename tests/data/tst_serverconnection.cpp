@@ -223,18 +223,28 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("fits"); // the length of a text that is saved
         QTest::newRow("one column") << "update customer_table set customer_name = ?"
                                     << "The text of customer_name in customer_table is too long for the database "
-                                       "server: its index holds at most about 2,700 bytes. Nothing was saved.";
+                                       "server: its index holds at most about 2,700 bytes. Nothing was saved."
+                                    << 2000;
         QTest::newRow("an index of three") << "update product_table set Prod_Sub_Asmbly = ?"
                                            << "The texts of Prod_Name, Prod_Sub_Name, Prod_Sub_Asmbly in product_table "
                                               "are together too long for the database server: its index holds at most "
-                                              "about 2,700 bytes. Nothing was saved.";
+                                              "about 2,700 bytes. Nothing was saved."
+                                           << 2000;
+        QTest::newRow("a column of the stock, carried") << "update product_table set supplier_name = ?"
+                                                        << "The text of supplier_name in product_table is too long "
+                                                           "for the database server: its index holds at most about "
+                                                           "2,700 bytes, the text twice (as written and with letter "
+                                                           "case folded). Nothing was saved."
+                                                        << 1200;
     }
     void aTextTooLongForTheServersIndexIsNamed()
     {
         QFETCH(QString, statement);
         QFETCH(QString, message);
+        QFETCH(int, fits);
         TestServerDatabase inventory;
         DatabaseConnection db;
         db.OpenServer(inventory.conninfo(), true);
@@ -257,7 +267,7 @@ private slots:
         db.Query("select count(*) from customer_table");
         QCOMPARE(db.FieldText(0), QString("1"));
         // Shorter, it is saved.
-        db.Execute(statement, {text.left(2000)});
+        db.Execute(statement, {text.left(fits)});
     }
 
     // Two desks that each lock what the other wants next: the server ends one transaction, which runs again after

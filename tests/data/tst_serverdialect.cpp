@@ -499,10 +499,12 @@ private slots:
                                     "primary key, position text, position_fold text generated always as "
                                     "(inv_fold(position)) stored)"));
         QVERIFY(statements.contains("CREATE INDEX idx_product_table_status_code ON product_table (status_fold "
-                                    "COLLATE \"C\" NULLS FIRST, code_fold COLLATE \"C\" NULLS FIRST, id) INCLUDE "
-                                    "(status, code)"));
+                                    "COLLATE \"C\" NULLS FIRST, code_fold COLLATE \"C\" NULLS FIRST, id)"));
         QVERIFY(statements.contains("CREATE INDEX idx_security_tbl_user_name ON security_tbl (user_name_fold "
-                                    "COLLATE \"C\" NULLS FIRST, user_id) INCLUDE (user_name)"));
+                                    "COLLATE \"C\" NULLS FIRST, user_id)"));
+        // An index over one column of the stock table carries the column's text, for reads in its order.
+        QVERIFY(statements.contains("CREATE INDEX idx_product_table_category ON product_table (category_fold "
+                                    "COLLATE \"C\" NULLS FIRST, id) INCLUDE (category)"));
         // Every text column an index orders has its copy, and only those.
         QCOMPARE(foldedCopyColumns("product_table"),
                  QStringList({"supplier_name", "classification", "code", "article", "qty", "status", "Category",

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(!VerifyPassword("Kettle Drum 42", stored).right);
     }
 
-    // An index dropped on the server, or one made before the indexes carried their texts: check names them, repair
+    // An index dropped on the server, or one made before the stock's carried their texts: check names them, repair
     // makes them, check then passes. The index of the date keys and the keeping of their categories only spare time:
     // their lack is a note, and repair makes them too.
     void repairAddsAMissingIndex()
@@ -183,17 +183,17 @@ private slots:
             db.Execute("drop index idx_product_datekey_date_text");
             db.Execute("drop trigger inv_follow_changed_datekey on product_table");
             // One made before the indexes carried their columns' texts.
-            db.Execute("drop index idx_product_table_article_qty");
-            db.Execute("create index idx_product_table_article_qty on product_table (article_fold COLLATE \"C\" "
-                       "NULLS FIRST, qty_fold COLLATE \"C\" NULLS FIRST, id)");
+            db.Execute("drop index idx_product_table_article");
+            db.Execute("create index idx_product_table_article on product_table (article_fold COLLATE \"C\" NULLS "
+                       "FIRST, id)");
         }
         const ToolRun check = runInventoryDb({"check", "--server", conninfo});
         QCOMPARE(check.exitCode, 1);
         QVERIFY2(check.out.contains("  index idx_customer_table_customer_name on customer_table (customer_name) "
                                     "is missing\n"),
                  qPrintable(check.out));
-        QVERIFY2(check.out.contains("  index idx_product_table_article_qty on product_table (article, qty) does not "
-                                    "carry the texts of its columns\n"),
+        QVERIFY2(check.out.contains("  index idx_product_table_article on product_table (article) does not carry the "
+                                    "text of its column\n"),
                  qPrintable(check.out));
         QVERIFY2(check.out.contains("Date keys: index idx_product_datekey_date_text on product_datekey is missing"),
                  qPrintable(check.out));
@@ -204,7 +204,7 @@ private slots:
         QVERIFY2(repair.exitCode == 0, qPrintable(repair.out + repair.err));
         QVERIFY2(repair.out.contains("Added the missing index idx_customer_table_customer_name\n"),
                  qPrintable(repair.out));
-        QVERIFY2(repair.out.contains("Added the missing index idx_product_table_article_qty\n"), qPrintable(repair.out));
+        QVERIFY2(repair.out.contains("Added the missing index idx_product_table_article\n"), qPrintable(repair.out));
         QVERIFY2(repair.out.contains("Added the index idx_product_datekey_date_text\n"), qPrintable(repair.out));
         QVERIFY2(repair.out.contains("The server now keeps each date key's category (product_datekey)\n"),
                  qPrintable(repair.out));
